@@ -1,0 +1,12 @@
+# Applies KYV_SANITIZE to everything built after this point.
+if(KYV_SANITIZE)
+  string(REPLACE "," ";" _kyv_san_list "${KYV_SANITIZE}")
+  foreach(_san IN LISTS _kyv_san_list)
+    if(NOT _san MATCHES "^(address|undefined|thread|leak)$")
+      message(FATAL_ERROR "Unknown sanitizer '${_san}' in KYV_SANITIZE")
+    endif()
+  endforeach()
+  add_compile_options(-fsanitize=${KYV_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=${KYV_SANITIZE})
+  add_compile_definitions(KYV_SANITIZED=1)
+endif()
