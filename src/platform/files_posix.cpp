@@ -1,0 +1,158 @@
+#include "kyv/platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "errno_text_posix.h"
+
+namespace kyv::platform {
+namespace {
+
+bool HasZeroByte(const std::string& path) { return path.find('\0') != std::string::npos; }
+
+Error ZeroByteFailure(const std::string& path) {
+  return Fail("path holds a zero byte: " + path.substr(0, path.find('\0')), EINVAL);
+}
+
+// Closes a descriptor on every path out of a function.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { Close(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int Close() {
+    int rc = 0;
+    if (fd_ >= 0) rc = ::close(fd_);
+    fd_ = -1;
+    return rc;
+  }
+
+ private:
+  int fd_;
+};
+
+int OpenRetrying(const char* path, int flags, mode_t mode) {
+  int fd;
+  do {
+    fd = ::open(path, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+Status WriteAll(int fd, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return detail::ErrnoFailure(path);
+    }
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+  return Ok();
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// A name beside path that no other writer in this or another process uses.
+std::string TemporaryName(const std::string& path, unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-" +
+         std::to_string(attempt);
+}
+
+}  // namespace
+
+Result<std::string> ReadWholeFile(const std::string& path) {
+  if (HasZeroByte(path)) return ZeroByteFailure(path);
+  Fd fd(OpenRetrying(path.c_str(), O_RDONLY, 0));
+  if (!fd.valid()) return detail::ErrnoFailure(path);
+  std::string content;
+  char buf[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buf, sizeof buf);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return detail::ErrnoFailure(path);
+    }
+    if (got == 0) return content;
+    content.append(buf, static_cast<size_t>(got));
+  }
+}
+
+Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+  if (path.empty()) return Fail("replace file: the path is empty", ENOENT);
+  if (HasZeroByte(path)) return ZeroByteFailure(path);
+  struct stat old{};
+  const bool replacing = ::stat(path.c_str(), &old) == 0;
+
+  // Created with 0666 so that the kernel applies the umask for a new file.
+  std::string temporary;
+  int raw = -1;
+  for (unsigned attempt = 0; raw < 0 && attempt < 100; ++attempt) {
+    temporary = TemporaryName(path, attempt);
+    raw = OpenRetrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (raw < 0 && errno != EEXIST) return detail::ErrnoFailure(path);
+  }
+  if (raw < 0) return detail::ErrnoFailure(path);
+  Fd fd(raw);
+
+  Status status = WriteAll(fd.get(), bytes, path);
+  if (status.ok() && replacing && ::fchmod(fd.get(), old.st_mode & 07777) != 0) status = detail::ErrnoFailure(path);
+  if (status.ok() && ::fsync(fd.get()) != 0) status = detail::ErrnoFailure(path);
+  if (status.ok() && fd.Close() != 0) status = detail::ErrnoFailure(path);
+  if (status.ok() && ::rename(temporary.c_str(), path.c_str()) != 0) status = detail::ErrnoFailure(path);
+  if (!status.ok()) {
+    fd.Close();
+    ::unlink(temporary.c_str());
+    return status;
+  }
+  // Make the rename itself durable; a failure here loses nothing already done.
+  Fd folder(OpenRetrying(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY, 0));
+  if (folder.valid()) ::fsync(folder.get());
+  return Ok();
+}
+
+Status WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mode) {
+  if (path.empty()) return Fail("write file: the path is empty", ENOENT);
+  if (HasZeroByte(path)) return ZeroByteFailure(path);
+  const auto bits = static_cast<mode_t>(mode & 07777);
+  bool existed = false;
+  int raw = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, bits);
+  if (raw < 0 && errno == EEXIST) {
+    existed = true;
+    raw = OpenRetrying(path.c_str(), O_WRONLY | O_TRUNC, 0);
+  }
+  if (raw < 0) return detail::ErrnoFailure(path);
+  Fd fd(raw);
+  if (existed && (bits & 0111) != 0 && ::fchmod(fd.get(), bits) != 0) return detail::ErrnoFailure(path);
+  if (Status status = WriteAll(fd.get(), bytes, path); !status.ok()) return status;
+  if (fd.Close() != 0) return detail::ErrnoFailure(path);
+  return Ok();
+}
+
+bool PathExists(const std::string& path) {
+  if (HasZeroByte(path)) return false;
+  struct stat info{};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+Status CreateDirectory(const std::string& path, unsigned mode) {
+  if (path.empty()) return Fail("create folder: the path is empty", ENOENT);
+  if (HasZeroByte(path)) return ZeroByteFailure(path);
+  if (::mkdir(path.c_str(), static_cast<mode_t>(mode & 07777)) != 0) return detail::ErrnoFailure(path);
+  return Ok();
+}
+
+}  // namespace kyv::platform

@@ -1,0 +1,38 @@
+// Whole-file reads and writes, existence tests and folder creation.
+//
+// Stateless free functions; any thread. Failures name the path and carry the
+// system's message (and errno / GetLastError as the code).
+//
+// On Windows <windows.h> defines CreateDirectory as a macro: the win32 file
+// must #undef it before defining ours.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "kyv/result.h"
+
+namespace kyv::platform {
+
+Result<std::string> ReadWholeFile(const std::string& path);
+
+// Writes bytes to a temporary file in path's folder, flushes it to the disk
+// and renames it over path, so that path holds either the old or the new
+// content, never a mix. A new file gets mode 0666 less the umask; a replaced
+// file keeps its mode. On any failure the temporary file is removed and the
+// old file is left untouched.
+Status ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+
+// Creates path or truncates it, then writes bytes. A new file gets mode less
+// the umask. When mode grants execute permission (0755 for a written program),
+// an existing file is also set to mode, so that the program can always be run.
+// A failure part way leaves a partly written file.
+Status WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mode);
+
+// True when a status query on path succeeds; false on any failure.
+bool PathExists(const std::string& path);
+
+// Creates one folder level with mode (less the umask). Fails when it exists.
+Status CreateDirectory(const std::string& path, unsigned mode);
+
+}  // namespace kyv::platform

@@ -1,0 +1,36 @@
+// The process's environment: home folder, environment variables, processor
+// count, working directory and immediate exit.
+//
+// Each call asks the system afresh and keeps no state; any thread may call
+// them (environment variables are read, never changed). Failures carry the
+// system's message.
+//
+// On Windows <windows.h> defines GetEnvironmentVariable as a macro: the win32
+// file must #undef it before defining ours.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "kyv/result.h"
+
+namespace kyv::platform {
+
+// POSIX: HOME when it is set and non-empty, else the home folder of the
+// account in the password database. Fails when neither gives a folder.
+Result<std::string> AccountHomeFolder();
+
+// The variable's value, or nullopt when it is not set (set but empty gives "").
+std::optional<std::string> GetEnvironmentVariable(const std::string& name);
+
+// Logical processors this process may run on: those in its affinity mask, or
+// the system's online count when the mask cannot be read. Never 0.
+unsigned LogicalProcessorCount();
+
+Result<std::string> CurrentDirectory();
+
+// Flushes standard output and ends the process at once with status: no
+// destructors, no atexit handlers, no other clean-up.
+[[noreturn]] void ExitImmediately(int status);
+
+}  // namespace kyv::platform
