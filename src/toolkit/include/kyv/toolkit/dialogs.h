@@ -1,0 +1,42 @@
+// The two modal dialogs, and their test hooks.
+//
+// ShowMessageBox shows a modal message with one button and returns when it is
+// dismissed. PickDirectory shows the modal directory picker, without a start
+// folder; it reports whether the user chose a directory and its full path.
+//
+// Test hooks: once EnableDialogHooks has run, no dialog opens. Each message
+// box is recorded and dismissed at once; each picker is recorded and answered
+// with the next queued DirectoryChoice, or cancelled when the queue is empty.
+//
+// Thread: UI thread only, hooks included (tests set them up on the UI thread
+// before they act).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kyv::toolkit {
+
+struct DirectoryChoice {
+  bool chosen = false;  // false when the user cancelled
+  std::string path;     // full path of the chosen directory; empty otherwise
+};
+
+void ShowMessageBox(std::string_view text);
+DirectoryChoice PickDirectory(std::string_view caption);
+
+namespace testing {
+
+void EnableDialogHooks();
+// Opens real dialogs again; drops the queue and the records.
+void DisableDialogHooks();
+void QueueDirectoryChoice(DirectoryChoice choice);
+// The texts of the message boxes and the captions of the pickers shown since
+// the hooks were enabled or the records last cleared, oldest first.
+std::vector<std::string> ShownMessages();
+std::vector<std::string> PickerCaptions();
+void ClearDialogRecords();
+
+}  // namespace testing
+}  // namespace kyv::toolkit
