@@ -1,0 +1,47 @@
+/*
+ * Helpers shared by the plot kernels.
+ *
+ * The program is built from util.cl, shabal.cl and nonce.cl, in that order,
+ * as one compilation unit, so later files use these definitions directly.
+ *
+ * Layout of the device buffers (all words are 32-bit, little-endian, which
+ * the host checks before building):
+ *  - the scratch buffer holds one nonce buffer G per work item, each
+ *    KYV_SCRATCH_WORDS words apart: 262144 bytes of hashes followed by the
+ *    16-byte seed (account id and nonce number, big-endian);
+ *  - the output buffer holds the batch in PoC2 scoop-major order: scoop s of
+ *    the batch's nonce k lies at word (s * count + k) * KYV_SCOOP_WORDS.
+ */
+
+#define KYV_NONCE_BYTES 262144u
+#define KYV_NONCE_WORDS (KYV_NONCE_BYTES / 4u)
+#define KYV_SEED_WORDS 4u
+#define KYV_SCRATCH_WORDS (KYV_NONCE_WORDS + KYV_SEED_WORDS)
+#define KYV_HASH_WORDS 8u
+#define KYV_HASHES_PER_NONCE (KYV_NONCE_BYTES / 32u)
+#define KYV_SCOOPS_PER_NONCE 4096u
+#define KYV_SCOOP_WORDS 16u
+#define KYV_HALF_SCOOP_WORDS 8u
+/* A hash input never exceeds 4096 bytes, except for the final hash. */
+#define KYV_MAX_INPUT_WORDS 1024u
+
+/* Byte order swap of a word: the seed is stored big-endian. */
+inline uint kyv_bswap32(uint x) {
+  return (x >> 24) | ((x >> 8) & 0x0000FF00u) | ((x << 8) & 0x00FF0000u) | (x << 24);
+}
+
+/* The seed words of a 64-bit number written as 8 bytes big-endian and read
+ * back as two little-endian words. */
+inline uint kyv_be_word_high(ulong v) { return kyv_bswap32((uint)(v >> 32)); }
+inline uint kyv_be_word_low(ulong v) { return kyv_bswap32((uint)v); }
+
+/* The nonce buffer of work item gid inside the scratch buffer. */
+inline __global uint* kyv_scratch_of(__global uint* scratch, uint gid) {
+  return scratch + (size_t)gid * KYV_SCRATCH_WORDS;
+}
+
+inline __global const uint* kyv_scratch_of_ro(__global const uint* scratch, uint gid) {
+  return scratch + (size_t)gid * KYV_SCRATCH_WORDS;
+}
+
+inline uint kyv_min_u(uint a, uint b) { return a < b ? a : b; }

@@ -1,0 +1,153 @@
+#include "kyv/gpuplot/cl_devices.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kyv/gpuplot/cl_error.h"
+
+namespace kyv::gpuplot {
+namespace {
+
+constexpr cl_int kPlatformNotFoundKhr = -1001;
+
+Error NoPlatform() { return Fail("No OpenCL platform found"); }
+
+Result<std::vector<cl_platform_id>> platformIds() {
+  cl_uint count = 0;
+  cl_int err = clGetPlatformIDs(0, nullptr, &count);
+  if (err == kPlatformNotFoundKhr || (err == CL_SUCCESS && count == 0)) return NoPlatform();
+  if (err != CL_SUCCESS) return ClFail("Cannot list the OpenCL platforms", err);
+  std::vector<cl_platform_id> ids(count);
+  err = clGetPlatformIDs(count, ids.data(), nullptr);
+  if (err != CL_SUCCESS) return ClFail("Cannot list the OpenCL platforms", err);
+  return ids;
+}
+
+Result<std::vector<cl_device_id>> deviceIds(cl_platform_id platform) {
+  cl_uint count = 0;
+  cl_int err = clGetDeviceIDs(platform, CL_DEVICE_TYPE_ALL, 0, nullptr, &count);
+  if (err == CL_DEVICE_NOT_FOUND) return std::vector<cl_device_id>{};
+  if (err != CL_SUCCESS) return ClFail("Cannot list the OpenCL devices", err);
+  std::vector<cl_device_id> ids(count);
+  err = clGetDeviceIDs(platform, CL_DEVICE_TYPE_ALL, count, ids.data(), nullptr);
+  if (err != CL_SUCCESS) return ClFail("Cannot list the OpenCL devices", err);
+  return ids;
+}
+
+std::string platformText(cl_platform_id platform, cl_platform_info what) {
+  size_t size = 0;
+  if (clGetPlatformInfo(platform, what, 0, nullptr, &size) != CL_SUCCESS || size == 0) return {};
+  std::string text(size, '\0');
+  if (clGetPlatformInfo(platform, what, size, text.data(), nullptr) != CL_SUCCESS) return {};
+  while (!text.empty() && text.back() == '\0') text.pop_back();
+  return text;
+}
+
+std::string deviceText(cl_device_id device, cl_device_info what) {
+  size_t size = 0;
+  if (clGetDeviceInfo(device, what, 0, nullptr, &size) != CL_SUCCESS || size == 0) return {};
+  std::string text(size, '\0');
+  if (clGetDeviceInfo(device, what, size, text.data(), nullptr) != CL_SUCCESS) return {};
+  while (!text.empty() && text.back() == '\0') text.pop_back();
+  return text;
+}
+
+template <typename T>
+Status deviceValue(cl_device_id device, cl_device_info what, T& out) {
+  const cl_int err = clGetDeviceInfo(device, what, sizeof(T), &out, nullptr);
+  if (err != CL_SUCCESS) return ClFail("Cannot query the OpenCL device", err);
+  return Ok();
+}
+
+std::string typeText(cl_device_type type) {
+  if (type & CL_DEVICE_TYPE_GPU) return "GPU";
+  if (type & CL_DEVICE_TYPE_CPU) return "CPU";
+  if (type & CL_DEVICE_TYPE_ACCELERATOR) return "accelerator";
+  return "other";
+}
+
+std::string mib(cl_ulong bytes) { return std::to_string(bytes / (1024 * 1024)) + " MiB"; }
+
+}  // namespace
+
+Result<DeviceInfo> QueryDevice(cl_device_id device) {
+  DeviceInfo info;
+  info.name = deviceText(device, CL_DEVICE_NAME);
+  info.vendor = deviceText(device, CL_DEVICE_VENDOR);
+  info.version = deviceText(device, CL_DEVICE_VERSION);
+  cl_bool little = CL_TRUE;
+  for (Status s : {deviceValue(device, CL_DEVICE_TYPE, info.type),
+                   deviceValue(device, CL_DEVICE_MAX_COMPUTE_UNITS, info.computeUnits),
+                   deviceValue(device, CL_DEVICE_GLOBAL_MEM_SIZE, info.globalMemSize),
+                   deviceValue(device, CL_DEVICE_MAX_MEM_ALLOC_SIZE, info.maxAllocSize),
+                   deviceValue(device, CL_DEVICE_MAX_WORK_GROUP_SIZE, info.maxWorkGroupSize),
+                   deviceValue(device, CL_DEVICE_ENDIAN_LITTLE, little)}) {
+    if (!s) return s.error();
+  }
+  info.littleEndian = little == CL_TRUE;
+  return info;
+}
+
+Result<std::vector<PlatformInfo>> ListPlatforms() {
+  auto platforms = platformIds();
+  if (!platforms) return platforms.error();
+  std::vector<PlatformInfo> result;
+  for (cl_platform_id id : *platforms) {
+    PlatformInfo platform;
+    platform.name = platformText(id, CL_PLATFORM_NAME);
+    platform.vendor = platformText(id, CL_PLATFORM_VENDOR);
+    platform.version = platformText(id, CL_PLATFORM_VERSION);
+    auto devices = deviceIds(id);
+    if (!devices) return devices.error();
+    for (cl_device_id device : *devices) {
+      auto info = QueryDevice(device);
+      if (!info) return info.error();
+      platform.devices.push_back(std::move(*info));
+    }
+    result.push_back(std::move(platform));
+  }
+  return result;
+}
+
+std::string FormatDeviceList(const std::vector<PlatformInfo>& platforms) {
+  std::string out;
+  for (size_t p = 0; p < platforms.size(); ++p) {
+    const PlatformInfo& platform = platforms[p];
+    out += "Platform " + std::to_string(p) + ": " + platform.name + " (" + platform.vendor +
+           ", " + platform.version + ")\n";
+    if (platform.devices.empty()) out += "  no devices\n";
+    for (size_t d = 0; d < platform.devices.size(); ++d) {
+      const DeviceInfo& device = platform.devices[d];
+      out += "  Device " + std::to_string(d) + ": " + device.name + " (" + typeText(device.type) +
+             ", " + std::to_string(device.computeUnits) + " compute units, " +
+             mib(device.globalMemSize) + " memory, " + mib(device.maxAllocSize) +
+             " largest buffer, work-group size up to " + std::to_string(device.maxWorkGroupSize) +
+             ")\n";
+    }
+  }
+  return out;
+}
+
+Result<DeviceRef> FindDevice(size_t platformIndex, size_t deviceIndex) {
+  auto platforms = platformIds();
+  if (!platforms) return platforms.error();
+  const size_t platformCount = platforms->size();
+  if (platformIndex >= platformCount) {
+    return Fail("OpenCL platform " + std::to_string(platformIndex) + " does not exist (" +
+                std::to_string(platformCount) +
+                (platformCount == 1 ? " platform found)" : " platforms found)"));
+  }
+  cl_platform_id platform = (*platforms)[platformIndex];
+  auto devices = deviceIds(platform);
+  if (!devices) return devices.error();
+  const size_t deviceCount = devices->size();
+  if (deviceIndex >= deviceCount) {
+    return Fail("OpenCL device " + std::to_string(deviceIndex) + " does not exist on platform " +
+                std::to_string(platformIndex) + " (" + std::to_string(deviceCount) +
+                (deviceCount == 1 ? " device found)" : " devices found)"));
+  }
+  return DeviceRef{platform, (*devices)[deviceIndex]};
+}
+
+}  // namespace kyv::gpuplot

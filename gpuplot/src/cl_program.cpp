@@ -1,0 +1,45 @@
+#include "kyv/gpuplot/cl_program.h"
+
+#include <string>
+
+#include "kyv/gpuplot/cl_error.h"
+
+namespace kyv::gpuplot {
+namespace {
+
+std::string buildLog(cl_program program, cl_device_id device) {
+  size_t size = 0;
+  if (clGetProgramBuildInfo(program, device, CL_PROGRAM_BUILD_LOG, 0, nullptr, &size) !=
+          CL_SUCCESS ||
+      size == 0) {
+    return {};
+  }
+  std::string log(size, '\0');
+  if (clGetProgramBuildInfo(program, device, CL_PROGRAM_BUILD_LOG, size, log.data(), nullptr) !=
+      CL_SUCCESS) {
+    return {};
+  }
+  while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+  return log;
+}
+
+}  // namespace
+
+Result<ProgramHandle> BuildProgram(cl_context context, cl_device_id device,
+                                   const KernelSources& sources) {
+  const char* texts[] = {sources.util.c_str(), sources.shabal.c_str(), sources.nonce.c_str()};
+  const size_t lengths[] = {sources.util.size(), sources.shabal.size(), sources.nonce.size()};
+  cl_int err = CL_SUCCESS;
+  ProgramHandle program(clCreateProgramWithSource(context, 3, texts, lengths, &err));
+  if (err != CL_SUCCESS) return ClFail("Cannot create the OpenCL program", err);
+  err = clBuildProgram(program.get(), 1, &device, "-cl-std=CL1.2", nullptr, nullptr);
+  if (err == CL_BUILD_PROGRAM_FAILURE) {
+    return Fail("The OpenCL kernels failed to build. Build log:\n" +
+                    buildLog(program.get(), device),
+                err);
+  }
+  if (err != CL_SUCCESS) return ClFail("Cannot build the OpenCL kernels", err);
+  return program;
+}
+
+}  // namespace kyv::gpuplot
