@@ -1,0 +1,89 @@
+#include "gui/plot/plot_job.h"
+
+#include <chrono>
+#include <thread>
+
+namespace kyv::gui {
+
+namespace {
+
+// How long the waiter lets the readers drain the pipes after the plotter's
+// exit before it interrupts them.
+constexpr auto kDrainTime = std::chrono::seconds(2);
+
+std::atomic<int> gRunningTasks{0};
+
+// Runs body on a task of its own that keeps the job alive until it ends.
+void StartTask(std::shared_ptr<PlotJob> job, void (PlotJob::*body)()) {
+  gRunningTasks.fetch_add(1);
+  std::thread([job = std::move(job), body]() mutable {
+    ((*job).*body)();
+    job.reset();
+    gRunningTasks.fetch_sub(1);
+  }).detach();
+}
+
+}  // namespace
+
+Result<std::shared_ptr<PlotJob>> PlotJob::Launch(const std::string& program, const std::vector<std::string>& args) {
+  auto out = platform::Pipe::Create();
+  if (!out) return out.error();
+  auto err = platform::Pipe::Create();
+  if (!err) return err.error();
+  platform::Process::StartOptions options;
+  options.program = program;
+  options.args = args;
+  options.hideWindow = true;
+  auto process = platform::Process::Start(options, *out, *err);
+  if (!process) return process.error();
+  return std::shared_ptr<PlotJob>(new PlotJob(std::move(*process), out->TakeReadEnd(), err->TakeReadEnd()));
+}
+
+void PlotJob::RunTasks(Callbacks callbacks) {
+  callbacks_ = std::move(callbacks);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    runningReaders_ = 2;
+  }
+  StartTask(shared_from_this(), &PlotJob::ReadOutput);
+  StartTask(shared_from_this(), &PlotJob::ReadErrors);
+  StartTask(shared_from_this(), &PlotJob::AwaitEnd);
+}
+
+Status PlotJob::Stop() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Status killed = process_->Kill();
+  if (killed) stopped_ = true;
+  return killed;
+}
+
+int PlotJob::RunningTasks() { return gRunningTasks.load(); }
+
+void PlotJob::HandOn(const std::string& text) {
+  callbacks_.runOnUi([&] { callbacks_.updateInfo(text); });
+}
+
+void PlotJob::ReaderEnded() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  --runningReaders_;
+  readersChanged_.notify_all();
+}
+
+void PlotJob::AwaitEnd() {
+  auto waited = process_->Wait();
+  std::unique_lock<std::mutex> lock(mutex_);
+  readersChanged_.wait_for(lock, kDrainTime, [&] { return runningReaders_ == 0; });
+  stopSignal_.store(true);
+  out_->Interrupt();
+  err_->Interrupt();
+  readersChanged_.wait(lock, [&] { return runningReaders_ == 0; });
+  PlotJobEnd end;
+  end.waited = waited.ok();
+  end.exitCode = waited.ok() ? *waited : 0;
+  end.stopped = stopped_;
+  end.lastErrorLine = lastErrorLine_;
+  lock.unlock();
+  callbacks_.runOnUi([&] { callbacks_.finished(end); });
+}
+
+}  // namespace kyv::gui
