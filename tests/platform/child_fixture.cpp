@@ -1,0 +1,36 @@
+#include "child_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace kyv::platform::testing {
+
+RunningChild StartChild(const std::vector<std::string>& args) {
+  RunningChild child;
+  Result<Pipe> out = Pipe::Create();
+  Result<Pipe> err = Pipe::Create();
+  EXPECT_TRUE(out.ok()) << out.message();
+  EXPECT_TRUE(err.ok()) << err.message();
+  if (!out.ok() || !err.ok()) return child;
+  Result<std::shared_ptr<Process>> started = Process::Start({TestChildPath(), args, true}, *out, *err);
+  EXPECT_TRUE(started.ok()) << started.message();
+  if (!started.ok()) return child;
+  EXPECT_FALSE(out->HasWriteEnd());
+  EXPECT_FALSE(err->HasWriteEnd());
+  child.process = *started;
+  child.out = out->TakeReadEnd();
+  child.err = err->TakeReadEnd();
+  return child;
+}
+
+std::string ReadAll(const std::shared_ptr<ReadEnd>& source) {
+  std::string all;
+  char buf[1000];
+  for (;;) {
+    Result<size_t> got = source->Read(buf, sizeof buf);
+    if (!got.ok()) return all + "<failed: " + got.message() + ">";
+    if (*got == 0) return all;
+    all.append(buf, *got);
+  }
+}
+
+}  // namespace kyv::platform::testing

@@ -1,0 +1,28 @@
+// Helpers of the platform tests around kyv_test_child: starting it with both
+// streams piped and collecting what it writes.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kyv/platform/pipe.h"
+#include "kyv/platform/process.h"
+
+namespace kyv::platform::testing {
+
+inline const char* TestChildPath() { return KYV_TEST_CHILD; }
+
+struct RunningChild {
+  std::shared_ptr<Process> process;
+  std::shared_ptr<ReadEnd> out;
+  std::shared_ptr<ReadEnd> err;
+};
+
+// Starts kyv_test_child with args; fails the calling test on a start failure.
+RunningChild StartChild(const std::vector<std::string>& args);
+
+// Everything until the end of the stream (or a failure, as "<failed: msg>").
+std::string ReadAll(const std::shared_ptr<ReadEnd>& source);
+
+}  // namespace kyv::platform::testing

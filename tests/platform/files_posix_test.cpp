@@ -1,0 +1,109 @@
+// File modes and failure paths of the POSIX file functions.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "kyv/platform/files.h"
+#include "test_folder.h"
+
+namespace kyv::platform {
+namespace {
+
+using testing::TestFolder;
+
+unsigned ModeOf(const std::string& path) {
+  struct stat info{};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+// Sets the umask for one test and restores it.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(old_); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+TEST(FilesPosix, ReplaceGivesNewFilesTheUmaskModeAndKeepsOldModes) {
+  TestFolder folder;
+  for (mode_t mask : {022, 027, 077}) {
+    ScopedUmask umask(mask);
+    const std::string path = folder / ("new" + std::to_string(mask));
+    ASSERT_TRUE(ReplaceFileAtomically(path, "a").ok());
+    EXPECT_EQ(ModeOf(path), 0666u & ~mask);
+  }
+  const std::string kept = folder / "kept";
+  ASSERT_TRUE(WriteWholeFile(kept, "old", 0600).ok());
+  ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+  ASSERT_TRUE(ReplaceFileAtomically(kept, "new").ok());
+  EXPECT_EQ(ModeOf(kept), 0640u);
+}
+
+TEST(FilesPosix, WriteWholeFileMakesAnExistingProgramRunnable) {
+  TestFolder folder;
+  ScopedUmask umask(022);
+  const std::string program = folder / "scavenger.exe";
+  ASSERT_TRUE(WriteWholeFile(program, "old", 0644).ok());
+  EXPECT_EQ(ModeOf(program), 0644u);
+  ASSERT_TRUE(WriteWholeFile(program, "new program", 0755).ok());
+  EXPECT_EQ(ModeOf(program), 0755u);
+  EXPECT_EQ(*ReadWholeFile(program), "new program");
+  // A data file written over keeps the mode it has.
+  const std::string data = folder / "data";
+  ASSERT_TRUE(WriteWholeFile(data, "x", 0600).ok());
+  ASSERT_TRUE(WriteWholeFile(data, "y", 0644).ok());
+  EXPECT_EQ(ModeOf(data), 0600u);
+}
+
+TEST(FilesPosix, ReplaceInAReadOnlyFolderLeavesTheOldFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  TestFolder folder;
+  const std::string path = folder / "config.yaml";
+  ASSERT_TRUE(WriteWholeFile(path, "old content", 0644).ok());
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+  Status replaced = ReplaceFileAtomically(path, "new content");
+  ::chmod(folder.path().c_str(), 0755);
+  ASSERT_FALSE(replaced.ok());
+  EXPECT_EQ(replaced.message(), path + ": Permission denied");
+  EXPECT_EQ(*ReadWholeFile(path), "old content");
+}
+
+// A write that fails part way (here: the file size limit) removes the
+// temporary file and leaves the old content; this also runs as superuser.
+TEST(FilesPosix, ReplaceThatFailsWhileWritingLeavesTheOldFile) {
+  TestFolder folder;
+  const std::string path = folder / "config.yaml";
+  ASSERT_TRUE(WriteWholeFile(path, "old content", 0644).ok());
+
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct sigaction ignore{};
+  struct sigaction previous{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+  rlimit small = old;
+  small.rlim_cur = 100;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  Status replaced = ReplaceFileAtomically(path, std::string(1000, 'n'));
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+
+  ASSERT_FALSE(replaced.ok());
+  EXPECT_EQ(replaced.message(), path + ": File too large");
+  EXPECT_EQ(*ReadWholeFile(path), "old content");
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) entries += entry.exists();
+  EXPECT_EQ(entries, 1u);
+}
+
+}  // namespace
+}  // namespace kyv::platform

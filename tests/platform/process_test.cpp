@@ -1,0 +1,118 @@
+// Child processes on one thread: start, exit codes, arguments, streams, start
+// failures, kill and the finished state.
+#include "kyv/platform/process.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "child_fixture.h"
+#include "kyv/platform/files.h"
+
+namespace kyv::platform {
+namespace {
+
+using testing::ReadAll;
+using testing::StartChild;
+
+TEST(Process, ExitCodeAndBothStreams) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string out;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{}, 0, "", ""},
+      {{"--out", "hello\n", "--err", "oops", "--exit", "3"}, 3, "hello\n", "oops"},
+      {{"--out", "no newline", "--exit", "255"}, 255, "no newline", ""},
+      {{"--stdin"}, 0, "stdin:eof", ""},  // standard input is the null device
+  };
+  for (const Case& c : cases) {
+    testing::RunningChild child = StartChild(c.args);
+    ASSERT_TRUE(child.process);
+    EXPECT_GT(child.process->Pid(), 0);
+    EXPECT_EQ(ReadAll(child.out), c.out);
+    EXPECT_EQ(ReadAll(child.err), c.err);
+    Result<int> code = child.process->Wait();
+    ASSERT_TRUE(code.ok()) << code.message();
+    EXPECT_EQ(*code, c.code);
+    EXPECT_TRUE(child.process->Finished());
+  }
+}
+
+TEST(Process, ArgumentVectorPassedExactly) {
+  const std::vector<std::string> args = {"", "two words", "\"quoted\"", "'single'", "back\\slash\\",
+                                         "$HOME", "*", "a;b|c", "tab\there", "new\nline", "", "汉字"};
+  std::vector<std::string> command = {"--echo-args"};
+  command.insert(command.end(), args.begin(), args.end());
+  testing::RunningChild child = StartChild(command);
+  ASSERT_TRUE(child.process);
+  std::string expected;
+  for (const std::string& arg : args) expected += std::to_string(arg.size()) + ":" + arg + "\n";
+  EXPECT_EQ(ReadAll(child.out), expected);
+  EXPECT_EQ(*child.process->Wait(), 0);
+}
+
+TEST(Process, StartFailuresCarryTheSystemMessage) {
+  const std::string folder = ::testing::TempDir() + "kyv_process_start";
+  (void)CreateDirectory(folder, 0755);
+  const std::string notExecutable = folder + "/plain.txt";
+  ASSERT_TRUE(WriteWholeFile(notExecutable, "#!/bin/sh\necho hi\n", 0644).ok());
+  struct Case {
+    std::string program;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {folder + "/missing", folder + "/missing: No such file or directory"},
+      {notExecutable, notExecutable + ": Permission denied"},
+      {"", ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    Result<Pipe> out = Pipe::Create();
+    Result<Pipe> err = Pipe::Create();
+    ASSERT_TRUE(out.ok() && err.ok());
+    Result<std::shared_ptr<Process>> started = Process::Start({c.program, {"x"}, false}, *out, *err);
+    ASSERT_FALSE(started.ok()) << c.program;
+    EXPECT_EQ(started.message(), c.message);
+    EXPECT_NE(started.error().code, 0);
+    // The pipes are left as they were, for their owner to close.
+    EXPECT_TRUE(out->HasWriteEnd());
+  }
+}
+
+TEST(Process, KillEndsASleepingChild) {
+  testing::RunningChild child = StartChild({"--out", "ready", "--sleep-ms", "60000"});
+  ASSERT_TRUE(child.process);
+  char buf[5];
+  ASSERT_EQ(*child.out->Read(buf, sizeof buf), 5u);  // it is running
+  EXPECT_FALSE(child.process->Finished());
+  ASSERT_TRUE(child.process->Kill().ok());
+  EXPECT_EQ(*child.process->Wait(), 128 + 9);
+  EXPECT_EQ(ReadAll(child.out), "");  // its end of the pipe has gone with it
+}
+
+TEST(Process, KillAfterWaitSignalsNothingAndFails) {
+  testing::RunningChild child = StartChild({"--exit", "7"});
+  ASSERT_TRUE(child.process);
+  EXPECT_EQ(*child.process->Wait(), 7);
+  Status killed = child.process->Kill();
+  ASSERT_FALSE(killed.ok());
+  EXPECT_EQ(killed.message(), "process has already exited");
+  // A second wait gives the same result without waiting again.
+  EXPECT_EQ(*child.process->Wait(), 7);
+}
+
+TEST(Process, StartWithOneStreamForOutputAndError) {
+  Result<Pipe> both = Pipe::Create();
+  ASSERT_TRUE(both.ok());
+  Result<std::shared_ptr<Process>> started =
+      Process::Start({testing::TestChildPath(), {"--out", "a", "--err", "b"}, false}, *both, *both);
+  ASSERT_TRUE(started.ok()) << started.message();
+  EXPECT_EQ(ReadAll(both->TakeReadEnd()), "ab");
+  EXPECT_EQ(*(*started)->Wait(), 0);
+}
+
+}  // namespace
+}  // namespace kyv::platform
