@@ -1,0 +1,75 @@
+// Serialisation of Config with yaml-cpp's emitter.
+#include <yaml-cpp/yaml.h>
+
+#include <array>
+#include <string_view>
+
+#include "config/config.h"
+
+namespace kyv::config {
+namespace {
+
+// Plain scalars that a YAML 1.1 or 1.2 reader would take for something other
+// than a text. Such texts are written double-quoted so they read back as texts.
+constexpr std::array<std::string_view, 32> kSpecialWords = {
+    "~",   "null", "Null", "NULL", "y",     "Y",     "yes",   "Yes",  "YES",  "n",    "N",
+    "no",  "No",   "NO",   "true", "True",  "TRUE",  "false", "False", "FALSE", "on",   "On",
+    "ON",  "off",  "Off",  "OFF",  "<<",    "=",     ".inf",  ".Inf", ".nan", ".NaN"};
+
+bool IsNumberLike(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i >= text.size()) return false;
+  const char first = text[i];
+  if (!(first == '.' || (first >= '0' && first <= '9'))) return false;
+  for (char c : text) {
+    const bool allowed = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                         c == '_' || c == '.' || c == ':' || c == '+' || c == '-';
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+void EmitText(YAML::Emitter& out, const std::string& text) {
+  bool quote = text.empty() || IsNumberLike(text);
+  for (std::string_view word : kSpecialWords) quote = quote || text == word;
+  if (quote) out << YAML::DoubleQuoted;
+  out << text;
+}
+
+void EmitInt(YAML::Emitter& out, std::int64_t value) { out << static_cast<long long>(value); }
+
+}  // namespace
+
+std::string ConfigToYaml(const Config& config) {
+  YAML::Emitter out;
+  out << YAML::BeginMap;
+  out << YAML::Key << "plot_dirs" << YAML::Value;
+  if (config.PlotDirs.empty()) out << YAML::Flow;
+  out << YAML::BeginSeq;
+  for (const std::string& dir : config.PlotDirs) EmitText(out, dir);
+  out << YAML::EndSeq;
+  out << YAML::Key << "url" << YAML::Value;
+  EmitText(out, config.Url);
+  out << YAML::Key << "get_mining_info_interval" << YAML::Value;
+  EmitInt(out, config.GetMiningInfoInterval);
+  out << YAML::Key << "send_proxy_details" << YAML::Value << YAML::TrueFalseBool << config.SendProxyDetails;
+  out << YAML::Key << "logfile_max_count" << YAML::Value;
+  EmitInt(out, config.LogfileMaxCount);
+  out << YAML::Key << "logfile_max_size" << YAML::Value;
+  EmitInt(out, config.LogfileMaxSize);
+  out << YAML::Key << "console_log_pattern" << YAML::Value;
+  EmitText(out, config.ConsoleLogPattern);
+  out << YAML::Key << "logfile_log_pattern" << YAML::Value;
+  EmitText(out, config.LogfileLogPattern);
+  out << YAML::Key << "cpu_worker_task_count" << YAML::Value;
+  EmitInt(out, config.CpuWorkerTaskCount);
+  out << YAML::Key << "language" << YAML::Value;
+  EmitText(out, config.Language.Get());
+  out << YAML::EndMap;
+  std::string text = out.c_str();
+  text += '\n';
+  return text;
+}
+
+}  // namespace kyv::config

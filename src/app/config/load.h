@@ -1,0 +1,29 @@
+// Reading config.yaml into a Config.
+//
+// The reader is lenient: unknown keys are ignored, absent keys leave their
+// field, a null value sets the field's empty value, and of two equal keys the
+// later wins. Values of the wrong type leave their field and are reported
+// together once the whole mapping has been read; the others are stored. A
+// syntax error, or a document that is not a mapping, stores nothing. An empty
+// document loads without failure and stores nothing.
+//
+// Failures: a read failure is returned unchanged; every other failure reads
+// "Parser <path> error. <what went wrong>". Nothing throws, whatever the bytes.
+// Thread safety: writes only `target`; any thread, one call per target at a time.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "config/config.h"
+#include "kyv/result.h"
+
+namespace kyv::config {
+
+Status LoadConfigFromFile(const std::string& path, Config& target);
+
+// The parsing step of LoadConfigFromFile on bytes already read; `path` only
+// names the file in the failure message.
+Status LoadConfigFromText(std::string_view path, std::string_view bytes, Config& target);
+
+}  // namespace kyv::config

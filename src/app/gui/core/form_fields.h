@@ -1,0 +1,68 @@
+// The state records of the main window and of each plot window.
+//
+// Each window embeds its record and owns it for the window's life.
+// TFormMainFields is shared with the miner threads, each field guarded as
+// follows:
+// - `mapCapacity` is safe for concurrent use by itself (the miner's output
+//   reader stores, the UI thread looks up);
+// - `process` is an atomic shared pointer: MinerSupervisor stores the miner it
+//   started last, UI handlers load, kill and clear it;
+// - `pathList` is touched on the UI thread only;
+// - `jobInfo`, `information` and `capacity` are written by the miner's output
+//   reader and read on the UI thread, each access under the record's one lock.
+// TFormPlotFields is touched on the UI thread only. Nothing here fails.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kyv::platform {
+class Process;
+}
+
+namespace kyv::gui {
+
+// A text-to-text map safe for concurrent use; entries are replaced, never removed.
+class CapacityMap {
+ public:
+  void Store(const std::string& key, std::string value);
+  std::optional<std::string> Lookup(const std::string& key) const;
+
+ private:
+  mutable std::mutex mu_;
+  std::map<std::string, std::string> entries_;
+};
+
+class TFormMainFields {
+ public:
+  CapacityMap mapCapacity;
+  std::atomic<std::shared_ptr<kyv::platform::Process>> process;
+  std::vector<std::string> pathList;
+
+  std::string jobInfo() const;
+  void setJobInfo(std::string text);
+  std::string information() const;
+  void setInformation(std::string text);
+  std::string capacity() const;
+  void setCapacity(std::string text);
+
+ private:
+  mutable std::mutex statusMu_;  // guards the three status texts
+  std::string jobInfo_;
+  std::string information_;
+  std::string capacity_;
+};
+
+struct TFormPlotFields {
+  std::shared_ptr<kyv::platform::Process> process;
+  std::string filePath;
+  std::int64_t nonceNum = 0;
+};
+
+}  // namespace kyv::gui
