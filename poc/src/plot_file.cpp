@@ -1,0 +1,51 @@
+// Plot file names: {account}_{start}_{nonces}, decimal.
+#include "kyv/poc/plot_file.h"
+
+#include <charconv>
+#include <limits>
+#include <vector>
+
+namespace kyv::poc {
+namespace {
+
+// Splits at '_' and parses each part as a plain decimal uint64 (digits only).
+bool ParseNumbers(std::string_view text, std::vector<uint64_t>& numbers) {
+  size_t begin = 0;
+  while (true) {
+    const size_t end = text.find('_', begin);
+    const std::string_view part = text.substr(begin, end == std::string_view::npos ? end : end - begin);
+    if (part.empty()) return false;
+    for (char c : part)
+      if (c < '0' || c > '9') return false;
+    uint64_t value = 0;
+    auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (ec != std::errc() || ptr != part.data() + part.size()) return false;
+    numbers.push_back(value);
+    if (end == std::string_view::npos) return true;
+    begin = end + 1;
+  }
+}
+
+}  // namespace
+
+std::string FormatPlotFileName(const PlotFileName& name) {
+  return std::to_string(name.account) + "_" + std::to_string(name.start) + "_" +
+         std::to_string(name.nonces);
+}
+
+Result<PlotFileName> ParsePlotFileName(std::string_view file_name) {
+  std::vector<uint64_t> numbers;
+  if (!ParseNumbers(file_name, numbers) || numbers.size() < 3 || numbers.size() > 4)
+    return Fail("not a plot file name: " + std::string(file_name), kNotAPlotName);
+  if (numbers.size() == 4)
+    return Fail("old PoC1 plot file (with stagger), not supported: " + std::string(file_name),
+                kPoc1PlotName);
+  PlotFileName name{numbers[0], numbers[1], numbers[2]};
+  if (name.nonces == 0 || name.nonces - 1 > std::numeric_limits<uint64_t>::max() - name.start ||
+      name.nonces > std::numeric_limits<uint64_t>::max() / kNonceSize)
+    return Fail("plot file name has an impossible nonce range: " + std::string(file_name),
+                kBadPlotRange);
+  return name;
+}
+
+}  // namespace kyv::poc

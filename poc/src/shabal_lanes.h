@@ -1,0 +1,264 @@
+// Shabal-256 over V::kLanes messages side by side, generic over a vector type.
+//
+// Included only by the kernels_<set>.cpp files, each of which defines a
+// vector type V with these static members and instantiates the templates:
+//   using T; kLanes; Load(const uint32_t*); Store(uint32_t*, T); Set1(uint32_t);
+//   Add, Sub, Xor (T, T); Shl<n>, Rotl<n> (T); Xor3(a, b, c) = a ^ b ^ c;
+//   XorAndNot(a, b, c) = a ^ (b & ~c); Xnor(a, b) = ~(a ^ b);
+// Messages are given as lane-interleaved 32-bit words: word w of lane l at
+// p[w * kLanes + l]. Everything here is a template on V inside an anonymous
+// namespace so that code compiled for one instruction set can never be
+// picked by the linker for another. No failure modes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "kernels.h"
+
+#if defined(__GNUC__)
+#define KYV_POC_INLINE inline __attribute__((always_inline))
+#else
+#define KYV_POC_INLINE inline
+#endif
+
+namespace kyv::poc::detail {
+namespace {
+
+// State after the two prefix blocks (W = 1).
+constexpr uint32_t kIvA[12] = {0x52F84552, 0xE54B7999, 0x2D8EE3EC, 0xB9645191, 0xE0078B86, 0xBB7C44C9,
+                               0xD2B5C1CA, 0xB0D2EB8C, 0x14CE5A45, 0x22AF50DC, 0xEFFDBC6B, 0xEB21B74A};
+constexpr uint32_t kIvB[16] = {0xB555C6EE, 0x3E710596, 0xA72A652F, 0x9301515F, 0xDA28C1FA, 0x696FD868,
+                               0x9CB6BF72, 0x0AFE4002, 0xA6E03615, 0x5138C1D4, 0xBE216306, 0xB38B8890,
+                               0x3EA8B96B, 0x3299ACE4, 0x30924DD4, 0x55CB34A5};
+constexpr uint32_t kIvC[16] = {0xB405F031, 0xC4233EBA, 0xB3733979, 0xC0DD9D55, 0xC51C28AE, 0xA327B8E1,
+                               0x56C56167, 0xED614433, 0x88B59D60, 0x60E2CEBA, 0x758B4B8B, 0x83E82A7F,
+                               0xBC968828, 0xE6E00BF7, 0xBA839E55, 0x9B491C60};
+
+// Message access: Words<V>{p} reads word i of the block for every lane; the
+// padding-only block (0x80 then zeros) is the separate type PadBlock, which
+// folds its constant words away.
+template <class V>
+struct Words {
+  const uint32_t* p;
+  template <int I>
+  KYV_POC_INLINE typename V::T Get() const { return V::Load(p + I * V::kLanes); }
+  template <int I>
+  KYV_POC_INLINE typename V::T AddTo(typename V::T b) const { return V::Add(b, Get<I>()); }
+  template <int I>
+  KYV_POC_INLINE typename V::T SubFrom(typename V::T c) const { return V::Sub(c, Get<I>()); }
+  template <int I>
+  KYV_POC_INLINE typename V::T XorInto(typename V::T t, typename V::T x) const {
+    return V::Xor3(t, x, Get<I>());
+  }
+};
+
+template <class V>
+struct PadBlock {
+  template <int I>
+  KYV_POC_INLINE typename V::T AddTo(typename V::T b) const {
+    if constexpr (I == 0) return V::Add(b, V::Set1(0x80));
+    return b;
+  }
+  template <int I>
+  KYV_POC_INLINE typename V::T XorInto(typename V::T t, typename V::T x) const {
+    if constexpr (I == 0) return V::Xor3(t, x, V::Set1(0x80));
+    return V::Xor(t, x);
+  }
+};
+
+template <class V, int N, class M>
+KYV_POC_INLINE void Step(typename V::T* a, typename V::T* b, const typename V::T* c, const M& m) {
+  constexpr int j = N / 16, i = N % 16;
+  constexpr int k = (i + 16 * j) % 12, kp = (k + 11) % 12;
+  typename V::T t = V::template Rotl<15>(a[kp]);
+  t = V::Add(t, V::template Shl<2>(t));  // * 5
+  t = V::Xor3(a[k], t, c[(8 - i + 16) % 16]);
+  t = V::Add(t, V::template Shl<1>(t));  // * 3
+  typename V::T x = V::XorAndNot(b[(i + 13) % 16], b[(i + 9) % 16], b[(i + 6) % 16]);
+  a[k] = m.template XorInto<i>(t, x);
+  b[i] = V::Xnor(V::template Rotl<1>(b[i]), a[k]);
+}
+
+template <class V, class M, int... N>
+KYV_POC_INLINE void Steps(typename V::T* a, typename V::T* b, const typename V::T* c, const M& m,
+                          std::integer_sequence<int, N...>) {
+  (Step<V, N>(a, b, c, m), ...);
+}
+
+template <class V, int... I>
+KYV_POC_INLINE void RotateB(typename V::T* b, std::integer_sequence<int, I...>) {
+  ((b[I] = V::template Rotl<17>(b[I])), ...);
+}
+
+template <class V, int... J>
+KYV_POC_INLINE void AddC(typename V::T* a, const typename V::T* c, std::integer_sequence<int, J...>) {
+  ((a[J % 12] = V::Add(a[J % 12], c[(J + 3) % 16])), ...);
+}
+
+template <class V, class M>
+KYV_POC_INLINE void Permute(typename V::T* a, typename V::T* b, const typename V::T* c, const M& m) {
+  RotateB<V>(b, std::make_integer_sequence<int, 16>());
+  Steps<V>(a, b, c, m, std::make_integer_sequence<int, 48>());
+  AddC<V>(a, c, std::make_integer_sequence<int, 36>());
+}
+
+template <class V, class M, int... I>
+KYV_POC_INLINE void AddM(typename V::T* b, const M& m, std::integer_sequence<int, I...>) {
+  ((b[I] = m.template AddTo<I>(b[I])), ...);
+}
+
+template <class V, int... I>
+KYV_POC_INLINE void SubM(typename V::T* c, const Words<V>& m, std::integer_sequence<int, I...>) {
+  ((c[I] = m.template SubFrom<I>(c[I])), ...);
+}
+
+template <class V>
+KYV_POC_INLINE void XorW(typename V::T* a, uint64_t w) {
+  a[0] = V::Xor(a[0], V::Set1(static_cast<uint32_t>(w)));
+  a[1] = V::Xor(a[1], V::Set1(static_cast<uint32_t>(w >> 32)));
+}
+
+// One full message block with counter w; afterwards the roles of b and c swap.
+template <class V>
+KYV_POC_INLINE void Round(typename V::T* a, typename V::T* b, typename V::T* c, const Words<V>& m,
+                          uint64_t w) {
+  AddM<V>(b, m, std::make_integer_sequence<int, 16>());
+  XorW<V>(a, w);
+  Permute<V>(a, b, c, m);
+  SubM<V>(c, m, std::make_integer_sequence<int, 16>());
+}
+
+// Finalisation on the padded block m with counter w; returns via b and c as
+// Round would, the digest being words 8..15 of the array passed as c.
+template <class V, class M>
+KYV_POC_INLINE void Finish(typename V::T* a, typename V::T* b, typename V::T* c, const M& m, uint64_t w) {
+  AddM<V>(b, m, std::make_integer_sequence<int, 16>());
+  XorW<V>(a, w);
+  Permute<V>(a, b, c, m);
+  XorW<V>(a, w);
+  Permute<V>(a, c, b, m);
+  XorW<V>(a, w);
+  Permute<V>(a, b, c, m);
+  XorW<V>(a, w);
+  Permute<V>(a, c, b, m);
+}
+
+template <class V>
+KYV_POC_INLINE void StoreDigest(const typename V::T* c, uint32_t* out) {
+  for (int w = 0; w < 8; ++w) V::Store(out + w * V::kLanes, c[8 + w]);
+}
+
+// Hashes `blocks` full blocks supplied by block(b) (a pointer to interleaved
+// words), then the final block `last` (Words<V> or PadBlock<V>); writes the
+// 8 digest words per lane, interleaved, to out.
+template <class V, class BlockFn, class Last>
+KYV_POC_INLINE void HashBlocks(size_t blocks, const BlockFn& block, const Last& last, uint32_t* out) {
+  using T = typename V::T;
+  T a[12], p[16], q[16];
+  for (int i = 0; i < 12; ++i) a[i] = V::Set1(kIvA[i]);
+  for (int i = 0; i < 16; ++i) p[i] = V::Set1(kIvB[i]);
+  for (int i = 0; i < 16; ++i) q[i] = V::Set1(kIvC[i]);
+  uint64_t w = 1;
+  size_t n = 0;
+  for (; n + 2 <= blocks; n += 2, w += 2) {
+    Round<V>(a, p, q, Words<V>{block(n)}, w);
+    Round<V>(a, q, p, Words<V>{block(n + 1)}, w + 1);
+  }
+  if (n < blocks) {
+    Round<V>(a, p, q, Words<V>{block(n)}, w);
+    Finish<V>(a, q, p, last, w + 1);
+    StoreDigest<V>(p, out);
+  } else {
+    Finish<V>(a, p, q, last, w);
+    StoreDigest<V>(q, out);
+  }
+}
+
+// Hashes an interleaved message of `words` 32-bit words (a multiple of 4
+// bytes, as every input of nonce generation is).
+template <class V>
+void HashInterleaved(const uint32_t* msg, size_t words, uint32_t* out) {
+  constexpr size_t L = V::kLanes;
+  const size_t blocks = words / 16, tail = words % 16;
+  auto block = [msg](size_t n) { return msg + n * 16 * L; };
+  if (tail == 0) {
+    HashBlocks<V>(blocks, block, PadBlock<V>{}, out);
+    return;
+  }
+  alignas(64) uint32_t last[16 * L] = {};
+  std::memcpy(last, msg + blocks * 16 * L, tail * L * sizeof(uint32_t));
+  for (size_t l = 0; l < L; ++l) last[tail * L + l] = 0x80;
+  HashBlocks<V>(blocks, block, Words<V>{last}, out);
+}
+
+KYV_POC_INLINE uint32_t LoadLe32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// Shabal256 of V::kLanes byte messages of equal size.
+template <class V>
+void HashMessages(const uint8_t* const* messages, size_t size, Digest* digests) {
+  constexpr size_t L = V::kLanes;
+  alignas(64) uint32_t buf[16 * L];
+  auto block = [&](size_t n) {
+    for (size_t w = 0; w < 16; ++w)
+      for (size_t l = 0; l < L; ++l) buf[w * L + l] = LoadLe32(messages[l] + n * 64 + w * 4);
+    return static_cast<const uint32_t*>(buf);
+  };
+  const size_t blocks = size / 64, tail = size % 64;
+  alignas(64) uint32_t last[16 * L];
+  for (size_t l = 0; l < L; ++l) {
+    uint8_t pad[64] = {};
+    if (tail) std::memcpy(pad, messages[l] + blocks * 64, tail);
+    pad[tail] = 0x80;
+    for (size_t w = 0; w < 16; ++w) last[w * L + l] = LoadLe32(pad + w * 4);
+  }
+  alignas(64) uint32_t out[8 * L];
+  HashBlocks<V>(blocks, block, Words<V>{last}, out);
+  for (size_t l = 0; l < L; ++l)
+    for (size_t w = 0; w < 8; ++w)
+      for (size_t byte = 0; byte < 4; ++byte)
+        digests[l][w * 4 + byte] = static_cast<uint8_t>(out[w * L + l] >> (8 * byte));
+}
+
+// Nonce buffers G and final hashes F of kLanes nonces (layout in kernels.h).
+template <class V>
+void GenerateNonces(uint64_t account, uint64_t start, uint32_t* g) {
+  constexpr size_t L = V::kLanes;
+  for (size_t l = 0; l < L; ++l) {
+    const uint64_t nonce = start + l;
+    g[(kNonceWords - 4) * L + l] = __builtin_bswap32(static_cast<uint32_t>(account >> 32));
+    g[(kNonceWords - 3) * L + l] = __builtin_bswap32(static_cast<uint32_t>(account));
+    g[(kNonceWords - 2) * L + l] = __builtin_bswap32(static_cast<uint32_t>(nonce >> 32));
+    g[(kNonceWords - 1) * L + l] = __builtin_bswap32(static_cast<uint32_t>(nonce));
+  }
+  // Each 32-byte hash covers the (up to) 4096 bytes that follow it.
+  for (size_t pos = kNonceWords - 4; pos >= 8; pos -= 8) {
+    const size_t words = kNonceWords - pos < 1024 ? kNonceWords - pos : 1024;
+    HashInterleaved<V>(g + pos * L, words, g + (pos - 8) * L);
+  }
+  HashInterleaved<V>(g, kNonceWords, g + kNonceWords * L);
+}
+
+// Hits of kLanes consecutive 64-byte scoops against one gensig.
+template <class V>
+void ScoopHits(const uint32_t* gensig_words, const uint8_t* scoops, uint64_t* hits) {
+  constexpr size_t L = V::kLanes;
+  alignas(64) uint32_t first[16 * L], second[16 * L], out[8 * L];
+  for (size_t w = 0; w < 8; ++w) V::Store(first + w * L, V::Set1(gensig_words[w]));
+  for (size_t w = 8; w < 16; ++w) V::Store(second + w * L, V::Set1(w == 8 ? 0x80 : 0));
+  for (size_t l = 0; l < L; ++l) {
+    for (size_t w = 0; w < 8; ++w) first[(8 + w) * L + l] = LoadLe32(scoops + l * 64 + w * 4);
+    for (size_t w = 0; w < 8; ++w) second[w * L + l] = LoadLe32(scoops + l * 64 + 32 + w * 4);
+  }
+  auto block = [&](size_t) { return static_cast<const uint32_t*>(first); };
+  HashBlocks<V>(1, block, Words<V>{second}, out);
+  for (size_t l = 0; l < L; ++l) hits[l] = static_cast<uint64_t>(out[L + l]) << 32 | out[l];
+}
+
+}  // namespace
+}  // namespace kyv::poc::detail

@@ -1,0 +1,49 @@
+// Test helper: the SIMD variants this machine can run, each forced in turn
+// through KYV_SIMD and InitSimdFromEnv, the same switch programs use.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kyv/poc/simd.h"
+
+namespace kyv::poc::testing {
+
+inline std::vector<SimdLevel> SupportedLevels() {
+  std::vector<SimdLevel> levels;
+  for (SimdLevel level : kAllSimdLevels)
+    if (SimdSupported(level)) levels.push_back(level);
+  return levels;
+}
+
+// Forces `level` for the lifetime of the object; restores the best variant.
+class ForcedSimd {
+ public:
+  explicit ForcedSimd(SimdLevel level) {
+    setenv("KYV_SIMD", SimdName(level), 1);
+    Status s = InitSimdFromEnv();
+    EXPECT_TRUE(s.ok()) << s.message();
+    EXPECT_EQ(ActiveSimd(), level);
+  }
+  ~ForcedSimd() {
+    unsetenv("KYV_SIMD");
+    (void)InitSimdFromEnv();
+  }
+  ForcedSimd(const ForcedSimd&) = delete;
+  ForcedSimd& operator=(const ForcedSimd&) = delete;
+};
+
+inline std::string Hex(const uint8_t* data, size_t size) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < size; ++i) {
+    out += kDigits[data[i] >> 4];
+    out += kDigits[data[i] & 15];
+  }
+  return out;
+}
+
+}  // namespace kyv::poc::testing
