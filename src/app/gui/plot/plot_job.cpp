@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace kyv::gui {
 
@@ -12,6 +13,26 @@ namespace {
 constexpr auto kDrainTime = std::chrono::seconds(2);
 
 std::atomic<int> gRunningTasks{0};
+
+// The jobs whose waiter has not finished, for StopAll.
+struct JobRegistry {
+  std::mutex mutex;
+  std::vector<std::weak_ptr<PlotJob>> jobs;
+};
+
+JobRegistry& Registry() {
+  static JobRegistry* registry = new JobRegistry;  // outlives every task
+  return *registry;
+}
+
+void Unregister(const PlotJob* job) {
+  JobRegistry& registry = Registry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  std::erase_if(registry.jobs, [&](const std::weak_ptr<PlotJob>& entry) {
+    auto alive = entry.lock();
+    return !alive || alive.get() == job;
+  });
+}
 
 // Runs body on a task of its own that keeps the job alive until it ends.
 void StartTask(std::shared_ptr<PlotJob> job, void (PlotJob::*body)()) {
@@ -42,6 +63,11 @@ Result<std::shared_ptr<PlotJob>> PlotJob::Launch(const std::string& program, con
 void PlotJob::RunTasks(Callbacks callbacks) {
   callbacks_ = std::move(callbacks);
   {
+    JobRegistry& registry = Registry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.jobs.push_back(weak_from_this());
+  }
+  {
     std::lock_guard<std::mutex> lock(mutex_);
     runningReaders_ = 2;
   }
@@ -55,6 +81,18 @@ Status PlotJob::Stop() {
   Status killed = process_->Kill();
   if (killed) stopped_ = true;
   return killed;
+}
+
+void PlotJob::StopAll() {
+  std::vector<std::shared_ptr<PlotJob>> alive;
+  {
+    JobRegistry& registry = Registry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    for (const auto& entry : registry.jobs) {
+      if (auto job = entry.lock()) alive.push_back(std::move(job));
+    }
+  }
+  for (const auto& job : alive) (void)job->Stop();
 }
 
 int PlotJob::RunningTasks() { return gRunningTasks.load(); }
@@ -84,6 +122,7 @@ void PlotJob::AwaitEnd() {
   end.lastErrorLine = lastErrorLine_;
   lock.unlock();
   callbacks_.runOnUi([&] { callbacks_.finished(end); });
+  Unregister(this);
 }
 
 }  // namespace kyv::gui

@@ -17,7 +17,9 @@
 // at any time, and the callbacks decide whether the window still cares.
 //
 // `Stop` kills the plotter as the user's own stop (any thread). A kill that
-// fails (the plotter had already exited) does not count as a stop.
+// fails (the plotter had already exited) does not count as a stop. `StopAll`
+// stops every job of the process that has not finished, whichever window
+// started it.
 #pragma once
 
 #include <atomic>
@@ -58,6 +60,9 @@ class PlotJob : public std::enable_shared_from_this<PlotJob> {
 
   const std::shared_ptr<platform::Process>& process() const { return process_; }
   Status Stop();
+
+  // Stops every job of the process whose waiter has not finished yet.
+  static void StopAll();
 
   // Threads of all plot jobs of the process that have not ended yet.
   static int RunningTasks();

@@ -1,0 +1,66 @@
+// The plot window's shell: creation defaults, captions, the directory
+// picker and the close handler.
+#include "gui/plot/tform_plot.h"
+
+#include "gui/core/convert.h"
+#include "gui/plot/plot_job.h"
+#include "gui/plot/plot_window_state.h"
+#include "language/language.h"
+
+namespace kyv::gui {
+
+using language::Translate;
+
+TFormPlot::TFormPlot() : link_(std::make_shared<JobLink>(JobLink{this})) {}
+
+TFormPlot::~TFormPlot() {
+  link_->window = nullptr;
+  // No window is left to stop the plotter with.
+  if (job_) (void)job_->Stop();
+}
+
+void TFormPlot::OnFormCreate(toolkit::Object&) {
+  CenterOnScreen();
+  EditPath->SetText("");
+  Edit1->SetText("8");
+  EditCapacity->SetText("");
+  EditId->SetText("");
+  Edit2->SetText(ToString(Value(static_cast<int64_t>(ProcessorCountAtStart()))));
+  LabelInfo->SetCaption("");
+  ProgressBar1->SetMinimum(0);
+  setLanguage();
+}
+
+void TFormPlot::setLanguage() {
+  SetCaption(Translate("P盘"));
+  // While a plotter runs the button stops it, so it keeps the stop caption.
+  ButtonStart->SetCaption(Translate(fields.process ? "停止" : "开始"));
+  Label1->SetCaption(Translate("保存路径"));
+  Label2->SetCaption(Translate("算力ID"));
+  Label3->SetCaption(Translate("P盘容量"));
+  Label4->SetCaption(Translate("缓存大小"));
+  Label6->SetCaption(Translate("线程数"));
+}
+
+void TFormPlot::OnButtonSelClick(toolkit::Object&) {
+  const toolkit::DirectoryChoice choice = toolkit::PickDirectory(Translate("选择P盘目录"));
+  if (!choice.chosen) return;
+  fields.filePath = choice.path;
+  EditPath->SetText(choice.path);
+  EditCapacity->SetText(ToString(Value(PlotFreeBytes(choice.path) >> 30)));
+}
+
+void TFormPlot::OnFormClose(toolkit::Object&, toolkit::CloseAction&) {
+  // The job clears `process` once the killed plotter has exited.
+  if (fields.process) stopJob();
+}
+
+void TFormPlot::stopJob() {
+  if (job_ && job_->process() == fields.process) {
+    (void)job_->Stop();
+  } else if (fields.process) {
+    (void)fields.process->Kill();
+  }
+}
+
+}  // namespace kyv::gui

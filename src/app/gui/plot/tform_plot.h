@@ -1,0 +1,100 @@
+// TFormPlot: the plot window, its plot job and its progress display.
+//
+// The main window creates one with CreateFromLayout("TFormPlot") on every
+// click of its plot button; the layout is registered by RegisterPlotLayout(),
+// which start-up calls right after registering the main window's layout.
+// Closing the window hides it (and kills its running plotter); the toolkit
+// frees it when the application ends, which kills a plotter still running.
+//
+// Each window runs at most one plot job (plot_job.h) at a time; several
+// windows plot side by side. The job's tasks reach the window only through
+// RunOnUiThread, and only while the job is the window's current one: the
+// waiter of a stopped job that a new start has replaced changes nothing.
+// When the plotter fails (a non-zero exit, or killed by anything but our own
+// stop), LabelInfo shows the plotter's last line of standard error instead
+// of the completion text.
+//
+// KillAllPlotters() kills the plotter of every plot job of the process, in
+// every plot window; the main window calls it when the application ends.
+//
+// Thread: everything here runs on the UI thread, KillAllPlotters included.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gui/core/form_fields.h"
+#include "kyv/toolkit/toolkit.h"
+
+namespace kyv::gui {
+
+class PlotJob;
+struct PlotJobEnd;
+
+class TFormPlot : public toolkit::Window {
+ public:
+  toolkit::Label* Label1 = nullptr;
+  toolkit::Edit* EditPath = nullptr;
+  toolkit::Button* ButtonSel = nullptr;
+  toolkit::Label* Label2 = nullptr;
+  toolkit::Edit* EditId = nullptr;
+  toolkit::Label* Label3 = nullptr;
+  toolkit::Edit* EditCapacity = nullptr;
+  toolkit::Label* LabelInfo = nullptr;
+  toolkit::Button* ButtonStart = nullptr;
+  toolkit::Label* Label5 = nullptr;
+  toolkit::Label* Label4 = nullptr;
+  toolkit::Edit* Edit1 = nullptr;
+  toolkit::Label* Label6 = nullptr;
+  toolkit::Edit* Edit2 = nullptr;
+  toolkit::ProgressBar* ProgressBar1 = nullptr;
+
+  TFormPlotFields fields;
+
+  TFormPlot();
+  ~TFormPlot() override;
+
+  void OnFormCreate(toolkit::Object& sender);
+  void OnFormClose(toolkit::Object& sender, toolkit::CloseAction& action);
+  void OnButtonSelClick(toolkit::Object& sender);
+  void OnButtonStartClick(toolkit::Object& sender);
+
+  void setLanguage();
+  void updateInfo(const std::string& text);
+
+  const toolkit::Bindings& GetBindings() const override;
+
+  // The jobs' way back to this window: null once the window is gone.
+  // UI thread only.
+  struct JobLink {
+    TFormPlot* window = nullptr;
+  };
+
+ private:
+  void stopJob();
+  void finishJob(const PlotJob* job, const PlotJobEnd& end);
+
+  std::shared_ptr<JobLink> link_;
+  std::shared_ptr<PlotJob> job_;  // the job started last, until its end
+};
+
+// Registers the stored layout under "TFormPlot" and takes the processor
+// count that new windows propose. Call once at start-up.
+void RegisterPlotLayout();
+
+// The stored layout, for RegisterPlotLayout and tests.
+toolkit::Layout PlotLayout();
+
+void KillAllPlotters();
+
+namespace testing {
+// Replaces the free-space query of the plot windows (DiskUsage(path).Free);
+// an empty function restores it.
+void SetFreeSpaceSource(std::function<uint64_t(const std::string&)> source);
+// Replaces the 4096 nonces per unit of capacity of new jobs; 0 restores it.
+void SetNoncesPerCapacityUnit(int64_t nonces);
+}  // namespace testing
+
+}  // namespace kyv::gui

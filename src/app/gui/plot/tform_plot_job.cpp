@@ -1,0 +1,104 @@
+// The plot window's start button, its progress display and the end of a job.
+#include "gui/plot/tform_plot.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "gui/plot/plot_checks.h"
+#include "gui/plot/plot_command.h"
+#include "gui/plot/plot_job.h"
+#include "gui/plot/plot_progress.h"
+#include "gui/plot/plot_window_state.h"
+#include "kyv/platform/console.h"
+#include "language/language.h"
+#include "utils/home.h"
+
+namespace kyv::gui {
+
+using language::Translate;
+
+namespace {
+
+// The bar holds 32-bit values; larger counts are shown at its limit.
+int BarValue(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max()));
+}
+
+std::string FailureText(const PlotJobEnd& end) {
+  if (!end.lastErrorLine.empty()) return end.lastErrorLine;
+  return "exit status " + std::to_string(end.exitCode);
+}
+
+}  // namespace
+
+void TFormPlot::OnButtonStartClick(toolkit::Object&) {
+  if (fields.process) {
+    stopJob();
+    fields.process.reset();
+    ButtonStart->SetCaption(Translate("开始"));
+    return;
+  }
+  const PlotInputs inputs{fields.filePath, EditCapacity->Text(), Edit1->Text(), EditId->Text(), Edit2->Text()};
+  auto checked = CheckPlotInputs(inputs, PlotFreeBytes);
+  if (!checked) {
+    toolkit::ShowMessageBox(Translate(checked.message()));
+    return;
+  }
+  const std::string program = utils::GetHomePath("miner/XPlotter.exe");
+  PlotCommand command;
+  command.accountId = checked->accountId;
+  command.startNonce = DrawStartNonce();
+  fields.nonceNum = static_cast<int64_t>(checked->capacity) * NoncesPerCapacityUnit();
+  command.nonceNum = fields.nonceNum;
+  command.threads = checked->threads;
+  command.filePath = fields.filePath;
+  command.cacheSize = checked->cacheSize;
+  ProgressBar1->SetMaximum(BarValue(fields.nonceNum));
+  ProgressBar1->SetPosition(1);
+  const std::vector<std::string> args = PlotArguments(command);
+  platform::WriteStandardOutput(CommandLineText(args));
+
+  auto launched = PlotJob::Launch(program, args);
+  if (!launched) {
+    toolkit::ShowMessageBox(launched.message());
+    return;
+  }
+  std::shared_ptr<PlotJob> job = std::move(*launched);
+  LabelInfo->SetCaption(Translate("准备中"));
+  const PlotJob* id = job.get();
+  std::shared_ptr<JobLink> link = link_;
+  PlotJob::Callbacks callbacks;
+  callbacks.runOnUi = [](const std::function<void()>& fn) { toolkit::RunOnUiThread(fn); };
+  callbacks.updateInfo = [link, id](const std::string& text) {
+    if (link->window && link->window->job_.get() == id) link->window->updateInfo(text);
+  };
+  callbacks.finished = [link, id](const PlotJobEnd& end) {
+    if (link->window) link->window->finishJob(id, end);
+  };
+  job->RunTasks(std::move(callbacks));
+  fields.process = job->process();
+  job_ = std::move(job);
+  ButtonStart->SetCaption(Translate("停止"));
+}
+
+void TFormPlot::finishJob(const PlotJob* job, const PlotJobEnd& end) {
+  // A job that a newer start has replaced leaves the window alone.
+  if (job_.get() != job) return;
+  job_.reset();
+  fields.process.reset();
+  ButtonStart->SetCaption(Translate("开始"));
+  LabelInfo->SetCaption(end.Failed() ? FailureText(end) : Translate("已完成"));
+  ProgressBar1->SetPosition(1);
+}
+
+void TFormPlot::updateInfo(const std::string& text) {
+  const auto view = ProgressFromText(text, fields.nonceNum);
+  if (!view) return;
+  ProgressBar1->SetPosition(BarValue(view->position));
+  LabelInfo->SetCaption(view->caption);
+}
+
+void KillAllPlotters() { PlotJob::StopAll(); }
+
+}  // namespace kyv::gui

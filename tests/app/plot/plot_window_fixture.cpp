@@ -1,0 +1,81 @@
+#include "plot_window_fixture.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <cstdlib>
+#include <thread>
+
+#include "config/config.h"
+#include "gui/plot/plot_job.h"
+#include "kyv/toolkit/toolkit.h"
+
+namespace kyv::gui::testing {
+
+void PlotWindowTest::SetUp() {
+  if (const char* home = std::getenv("HOME")) {
+    hadHome_ = true;
+    oldHome_ = home;
+  }
+  ::setenv("HOME", home_.path().c_str(), 1);
+  plotDir_ = home_.path() / "my plots";
+  std::filesystem::create_directories(plotDir_);
+  plotter_ = home_.path() / "miner" / "XPlotter.exe";
+  freeBytes_ = uint64_t{100} << 30;
+  gui::testing::SetFreeSpaceSource([this](const std::string& path) -> uint64_t {
+    return path.empty() ? 0 : freeBytes_;
+  });
+  config::CurrentConfig().Language.Set("cn");
+  toolkit::testing::ClearDialogRecords();
+}
+
+void PlotWindowTest::TearDown() {
+  KillAllPlotters();
+  EXPECT_TRUE(PumpUntil([] { return PlotJob::RunningTasks() == 0; })) << "plot job tasks still running";
+  gui::testing::SetFreeSpaceSource(nullptr);
+  gui::testing::SetNoncesPerCapacityUnit(0);
+  if (hadHome_) {
+    ::setenv("HOME", oldHome_.c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+}
+
+TFormPlot* PlotWindowTest::NewWindow() {
+  auto form = toolkit::CreateFromLayout<TFormPlot>("TFormPlot");
+  EXPECT_TRUE(form.ok()) << form.message();
+  if (!form.ok()) return nullptr;
+  (*form)->Show();
+  return *form;
+}
+
+void PlotWindowTest::Fill(TFormPlot* form, const std::string& dir, const std::string& capacity,
+                          const std::string& cache, const std::string& id, const std::string& threads) {
+  toolkit::testing::QueueDirectoryChoice({true, dir});
+  form->ButtonSel->Click();
+  form->EditCapacity->SetText(capacity);
+  form->Edit1->SetText(cache);
+  form->EditId->SetText(id);
+  form->Edit2->SetText(threads);
+}
+
+void PlotWindowTest::WritePlotter(const std::string& body) { WriteFakePlotter(plotter_, body); }
+
+bool PlotWindowTest::PumpUntil(const std::function<bool()>& cond, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+void PlotWindowTest::Pump(std::chrono::milliseconds duration) {
+  PumpUntil([] { return false; }, duration);
+}
+
+bool PlotWindowTest::WaitIdle(TFormPlot* form) {
+  return PumpUntil([form] { return form->fields.process == nullptr && form->LabelInfo->Caption() == "已完成"; });
+}
+
+}  // namespace kyv::gui::testing
