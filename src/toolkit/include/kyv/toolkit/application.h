@@ -24,7 +24,8 @@ namespace kyv::toolkit {
 
 class Application {
  public:
-  // `argc`/`argv` go to the toolkit, which may consume its own options.
+  // `argc`/`argv` go to the toolkit, which may consume its own options;
+  // both must outlive the Application.
   Application(int& argc, char** argv);
   ~Application();
   Application(const Application&) = delete;
@@ -85,8 +86,9 @@ void RunEventLoop();
 // has finished `fn` (also while `fn` shows a modal message box). The UI thread
 // must keep its event loop (or a modal dialog) running for the call to
 // return. Calling it on the UI thread is a programming error: debug builds
-// assert; release builds run `fn` directly, without the lock. Calling it with
-// no Application alive is a programming error that aborts with a message.
+// assert; release builds run `fn` directly, without the lock. With no
+// Application alive (none yet, or once its destruction has begun) `fn` is not
+// run and the call returns at once, so workers never hang at shutdown.
 void RunOnUiThread(std::function<void()> fn);
 
 // True on the thread that constructed the Application.

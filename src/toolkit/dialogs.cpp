@@ -1,0 +1,61 @@
+// The modal dialogs go to the backend unless the test hooks are on.
+#include <cassert>
+#include <deque>
+
+#include "backend.h"
+#include "kyv/toolkit/application.h"
+#include "kyv/toolkit/dialogs.h"
+
+namespace kyv::toolkit {
+namespace {
+
+struct Hooks {
+  bool enabled = false;
+  std::deque<DirectoryChoice> choices;
+  std::vector<std::string> messages;
+  std::vector<std::string> captions;
+};
+
+Hooks& TheHooks() {
+  static Hooks hooks;
+  return hooks;
+}
+
+}  // namespace
+
+void ShowMessageBox(std::string_view text) {
+  assert(IsUiThread() && "ShowMessageBox is UI-thread only");
+  auto& h = TheHooks();
+  if (h.enabled) {
+    h.messages.emplace_back(text);
+    return;
+  }
+  Window* main = MainWindow();
+  detail::NativeMessageBox(main != nullptr ? main->Caption() : std::string(), std::string(text));
+}
+
+DirectoryChoice PickDirectory(std::string_view caption) {
+  assert(IsUiThread() && "PickDirectory is UI-thread only");
+  auto& h = TheHooks();
+  if (!h.enabled) return detail::NativePickDirectory(std::string(caption));
+  h.captions.emplace_back(caption);
+  if (h.choices.empty()) return {};
+  DirectoryChoice next = std::move(h.choices.front());
+  h.choices.pop_front();
+  return next;
+}
+
+namespace testing {
+
+void EnableDialogHooks() { TheHooks().enabled = true; }
+void DisableDialogHooks() { TheHooks() = Hooks{}; }
+void QueueDirectoryChoice(DirectoryChoice choice) { TheHooks().choices.push_back(std::move(choice)); }
+std::vector<std::string> ShownMessages() { return TheHooks().messages; }
+std::vector<std::string> PickerCaptions() { return TheHooks().captions; }
+void ClearDialogRecords() {
+  TheHooks().messages.clear();
+  TheHooks().captions.clear();
+}
+
+}  // namespace testing
+}  // namespace kyv::toolkit

@@ -1,0 +1,34 @@
+// The dialog hooks: message boxes are recorded, pickers answered from the
+// queue and cancelled when it is empty; nothing modal ever opens.
+#include <gtest/gtest.h>
+
+#include "kyv/toolkit/dialogs.h"
+
+namespace kyv::toolkit {
+namespace {
+
+TEST(Dialogs, HooksAnswerFromTheQueueAndRecordWhatWasShown) {
+  testing::EnableDialogHooks();
+  ShowMessageBox("已经添加过，请勿重复添加");
+  ShowMessageBox("second");
+  EXPECT_EQ(testing::ShownMessages(), (std::vector<std::string>{"已经添加过，请勿重复添加", "second"}));
+
+  testing::QueueDirectoryChoice({true, "/data/plots 1"});
+  testing::QueueDirectoryChoice({false, ""});
+  const DirectoryChoice first = PickDirectory("选择扫盘目录");
+  EXPECT_TRUE(first.chosen);
+  EXPECT_EQ(first.path, "/data/plots 1");
+  EXPECT_FALSE(PickDirectory("b").chosen);
+  const DirectoryChoice empty = PickDirectory("c");  // queue exhausted: cancel
+  EXPECT_FALSE(empty.chosen);
+  EXPECT_EQ(empty.path, "");
+  EXPECT_EQ(testing::PickerCaptions(), (std::vector<std::string>{"选择扫盘目录", "b", "c"}));
+
+  testing::ClearDialogRecords();
+  EXPECT_TRUE(testing::ShownMessages().empty());
+  EXPECT_TRUE(testing::PickerCaptions().empty());
+  testing::DisableDialogHooks();
+}
+
+}  // namespace
+}  // namespace kyv::toolkit

@@ -1,0 +1,239 @@
+// Windows built from the TFormTest layout: binding, events from real Qt
+// input, anchors on resize, size limits and the close actions.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include "test_window.h"
+
+namespace kyv::toolkit {
+namespace {
+
+using test::NewTestWindow;
+using test::TFormTest;
+
+// The top-level widget whose title is `caption`.
+QWidget* TopLevel(const std::string& caption) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->windowTitle() == QString::fromStdString(caption)) return w;
+  }
+  return nullptr;
+}
+
+template <typename W>
+W* ChildWithText(QWidget* top, const char* text) {
+  for (W* w : top->findChildren<W*>()) {
+    if (w->text() == QString::fromUtf8(text)) return w;
+  }
+  return nullptr;
+}
+
+TEST(Window, CreateBindsEveryMemberThenRunsCreate) {
+  TFormTest* w = NewTestWindow();
+  EXPECT_EQ(w->created, 1);
+  EXPECT_EQ(w->Name(), "TFormTest");
+  EXPECT_EQ(w->Caption(), "FormTest");
+  EXPECT_FALSE(w->IsVisible());
+  EXPECT_EQ(w->ClientSize(), (Size{400, 300}));
+  EXPECT_EQ(w->MinSize(), (Size{400, 300}));
+  EXPECT_EQ(w->MaxSize(), (Size{}));
+  EXPECT_EQ(w->LabelStatus->Name(), "LabelStatus");
+  EXPECT_EQ(w->LabelStatus->Caption(), "状态");
+  EXPECT_EQ(w->EditName->Text(), "EditName");
+  EXPECT_EQ(w->ButtonGo->Caption(), "开始");
+  EXPECT_EQ(w->GroupBox1->Caption(), "信息");
+  EXPECT_EQ(w->ButtonGo->Bounds(), (Rect{317, 268, 75, 25}));
+  EXPECT_EQ(w->ButtonInner->Bounds(), (Rect{306, 8, 60, 25}));  // in the group's client area
+  EXPECT_EQ(w->GroupBox1->ClientRect(), (Rect{5, 14, 374, 77}));
+  EXPECT_EQ(w->ComboBoxPick->ItemHeight(), 19);
+  EXPECT_TRUE(w->ComboBoxPick->IsListOnly());
+  EXPECT_EQ(w->ComboBoxPick->SelectedIndex(), -1);
+  // An auto-size label takes its text's size, whatever the layout said.
+  EXPECT_GT(w->LabelAuto->Bounds().width, 10);
+
+  TFormTest* second = NewTestWindow();
+  EXPECT_NE(second, w);
+  EXPECT_NE(second->ButtonGo, w->ButtonGo);
+  EXPECT_EQ(second->created, 1);
+}
+
+TEST(Window, NativeInputReachesTheHandlers) {
+  TFormTest* w = NewTestWindow();
+  w->SetCaption("输入测试");
+  w->Show();
+  QWidget* top = TopLevel("输入测试");
+  ASSERT_NE(top, nullptr);
+
+  QTest::mouseClick(ChildWithText<QPushButton>(top, "开始"), Qt::LeftButton);
+  EXPECT_EQ(w->goClicks, 1);
+  QTest::mouseClick(ChildWithText<QLabel>(top, "状态"), Qt::LeftButton);
+  EXPECT_EQ(w->labelClicks, 1);
+  EXPECT_EQ(w->formClicks, 0);  // the label took its click
+  QTest::mouseClick(top, Qt::LeftButton, {}, QPoint(395, 295));
+  EXPECT_EQ(w->formClicks, 1);
+
+  w->ButtonGo->Click();
+  w->LabelStatus->Click();
+  w->Click();
+  EXPECT_EQ(w->goClicks, 2);
+  EXPECT_EQ(w->labelClicks, 2);
+  EXPECT_EQ(w->formClicks, 2);
+  w->Close();
+}
+
+TEST(Window, EditAndDropDownChanges) {
+  TFormTest* w = NewTestWindow();
+  EXPECT_EQ(w->edits, 0);  // the layout text fires nothing
+  w->EditName->SetText("abc");
+  w->EditName->SetText("abc");
+  EXPECT_EQ(w->EditName->Text(), "abc");
+  EXPECT_EQ(w->edits, 1);
+
+  ASSERT_EQ(w->ComboBoxPick->ItemCount(), 2);
+  EXPECT_EQ(w->ComboBoxPick->ItemText(0), "中文");
+  EXPECT_EQ(w->ComboBoxPick->ItemText(2), "");
+  w->ComboBoxPick->SetSelectedIndex(1);
+  EXPECT_EQ(w->ComboBoxPick->SelectedIndex(), 1);
+  EXPECT_EQ(w->picks, 0);  // code selecting fires nothing
+  for (int outside : {-1, 2, 99}) {
+    w->ComboBoxPick->SetSelectedIndex(outside);
+    EXPECT_EQ(w->ComboBoxPick->SelectedIndex(), -1) << outside;
+  }
+  w->ComboBoxPick->Choose(0);
+  EXPECT_EQ(w->ComboBoxPick->SelectedIndex(), 0);
+  EXPECT_EQ(w->picks, 1);
+}
+
+TEST(Window, ProgressBarKeepsItsPositionInRange) {
+  TFormTest* w = NewTestWindow();
+  ProgressBar* bar = w->ProgressBar1;
+  EXPECT_EQ(bar->Minimum(), 0);
+  EXPECT_EQ(bar->Position(), 0);
+  bar->SetMaximum(1000);
+  bar->SetPosition(250);
+  EXPECT_EQ(bar->Position(), 250);
+  bar->SetPosition(5000);
+  EXPECT_EQ(bar->Position(), 1000);
+  bar->SetMaximum(100);
+  EXPECT_EQ(bar->Maximum(), 100);
+  EXPECT_EQ(bar->Position(), 100);
+}
+
+TEST(Window, AnchorsFollowTheWindowSize) {
+  for (bool shown : {false, true}) {
+    TFormTest* w = NewTestWindow();
+    if (shown) w->Show();
+    const int resizesBefore = w->resizes;
+    w->Resize({500, 360});  // +100, +60
+    QApplication::processEvents();
+    EXPECT_EQ(w->ClientSize(), (Size{500, 360}));
+    EXPECT_EQ(w->ListViewItems->Bounds(), (Rect{8, 8, 484, 210})) << shown;   // all four
+    EXPECT_EQ(w->ListViewItems->Width(), 484);
+    EXPECT_EQ(w->GroupBox1->Bounds(), (Rect{8, 226, 484, 96})) << shown;      // left, right, bottom
+    EXPECT_EQ(w->ButtonInner->Bounds(), (Rect{406, 8, 60, 25})) << shown;     // right, in the group
+    EXPECT_EQ(w->EditName->Bounds(), (Rect{8, 10, 200, 22})) << shown;        // top-left, in the group
+    EXPECT_EQ(w->ButtonGo->Bounds(), (Rect{417, 328, 75, 25})) << shown;      // right, bottom
+    EXPECT_EQ(w->LabelStatus->Bounds(), (Rect{8, 332, 100, 16})) << shown;    // left, bottom
+    EXPECT_EQ(w->ComboBoxPick->Bounds(), (Rect{210, 330, 100, 20})) << shown; // bottom only
+    if (shown) {
+      EXPECT_GT(w->resizes, resizesBefore);
+    }
+
+    // Below the minimum the window keeps its minimum; back at the design
+    // size every control is where the layout put it.
+    w->Resize({100, 100});
+    QApplication::processEvents();
+    EXPECT_EQ(w->ClientSize(), (Size{400, 300}));
+    EXPECT_EQ(w->ButtonGo->Bounds(), (Rect{317, 268, 75, 25}));
+    EXPECT_EQ(w->ButtonInner->Bounds(), (Rect{306, 8, 60, 25}));
+    w->Close();
+  }
+}
+
+TEST(Window, SizeLimitsAndCentring) {
+  TFormTest* w = NewTestWindow();
+  w->SetMaxSize({400, 300});
+  EXPECT_EQ(w->MaxSize(), (Size{400, 300}));
+  w->Resize({600, 500});
+  EXPECT_EQ(w->ClientSize(), (Size{400, 300}));
+  w->SetMaxSize({});
+  EXPECT_EQ(w->MaxSize(), (Size{}));
+  w->SetCaption("居中");
+  w->CenterOnScreen();  // before showing, the frame is not known yet
+  w->Show();
+  QWidget* top = TopLevel("居中");
+  ASSERT_NE(top, nullptr);
+  const QPoint screenCentre = top->screen()->availableGeometry().center();
+  EXPECT_LE((top->frameGeometry().center() - screenCentre).manhattanLength(), 6);
+  top->move(0, 0);
+  w->CenterOnScreen();
+  EXPECT_LE((top->frameGeometry().center() - screenCentre).manhattanLength(), 2);
+  w->Close();
+}
+
+TEST(Window, CloseHidesOrFreesAsTheHandlerDecides) {
+  TFormTest* kept = NewTestWindow();
+  kept->Show();
+  EXPECT_TRUE(kept->IsVisible());
+  kept->Close();
+  EXPECT_EQ(kept->closes, 1);
+  EXPECT_FALSE(kept->IsVisible());
+  kept->Show();  // a hidden window keeps its state and can come back
+  EXPECT_TRUE(kept->IsVisible());
+  EXPECT_EQ(kept->closes, 1);
+  kept->Close();
+
+  bool destroyed = false;
+  TFormTest* freed = NewTestWindow();
+  freed->destroyed = &destroyed;
+  freed->closeAction = CloseAction::Free;
+  freed->Show();
+  freed->Close();
+  EXPECT_FALSE(destroyed);  // released only once back in the event loop
+  QApplication::processEvents();
+  EXPECT_TRUE(destroyed);
+}
+
+TEST(Window, RunEventLoopShowsTheMainWindowAndEndsWhenItCloses) {
+  TFormTest* main = NewTestWindow();
+  TFormTest* other = NewTestWindow();
+  SetMainWindow(main);
+  EXPECT_EQ(MainWindow(), main);
+  other->Show();
+  bool sawMainShown = false;
+  QTimer::singleShot(0, [&] {
+    sawMainShown = main->IsVisible();
+    other->Close();  // not the main window: the loop goes on
+    QTimer::singleShot(0, [&] { main->Close(); });
+  });
+  RunEventLoop();
+  EXPECT_TRUE(sawMainShown);
+  EXPECT_EQ(other->closes, 1);
+  EXPECT_EQ(main->closes, 1);
+  RunEventLoop();  // the main window has closed: returns at once
+}
+
+TEST(Window, PopupMenuItemsReportTheirTag) {
+  TFormTest* w = NewTestWindow();
+  ASSERT_EQ(w->ListViewItems->GetPopupMenu(), w->menu);
+  ASSERT_EQ(w->menu->ItemCount(), 2);
+  EXPECT_EQ(w->menu->Item(0)->Caption(), "移除路径");
+  EXPECT_EQ(w->menu->Item(2), nullptr);
+  w->menu->Item(1)->Click();
+  w->menu->Item(0)->Click();
+  EXPECT_EQ(w->menuTags, (std::vector<long long>{7, 2}));
+
+  // A new menu replaces the attached one.
+  PopupMenu* replacement = w->NewPopupMenu();
+  w->ListViewItems->SetPopupMenu(replacement);
+  EXPECT_EQ(w->ListViewItems->GetPopupMenu(), replacement);
+}
+
+}  // namespace
+}  // namespace kyv::toolkit
