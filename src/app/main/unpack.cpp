@@ -1,0 +1,22 @@
+#include "main/unpack.h"
+
+#include "assets/assets.h"
+#include "kyv/platform/files.h"
+#include "utils/home.h"
+#include "utils/path.h"
+
+namespace kyv::app {
+
+void unpack() {
+  const std::string folder = utils::GetHomePath("miner");
+  (void)platform::CreateDirectory(folder, kToolsFolderMode);  // usually exists already
+  for (const char* name : {"scavenger.exe", "gpuPlotGenerator.exe", "XPlotter.exe"}) saveFile(folder, name);
+}
+
+void saveFile(const std::string& folder, const std::string& name) {
+  const auto bytes = assets::Asset(name);
+  if (!bytes.ok()) return;
+  (void)platform::WriteWholeFile(utils::JoinPath({folder, name}), *bytes, kToolFileMode);
+}
+
+}  // namespace kyv::app

@@ -1,0 +1,55 @@
+// unpack writes the three programs into ~/miner, runnable, on every start.
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "assets/assets.h"
+#include "main/unpack.h"
+#include "temp_home.h"
+#include "utils/home.h"
+
+namespace kyv::app {
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(Unpack, WritesTheThreeProgramsRunnableAndReplacesChangedOnes) {
+  testing::TempHome home;
+  EXPECT_EQ(utils::GetHomePath("miner/scavenger.exe"), home.path() + "/miner/scavenger.exe");
+
+  unpack();
+  const std::string folder = home.path() + "/miner/";
+  for (const char* name : {"scavenger.exe", "gpuPlotGenerator.exe", "XPlotter.exe"}) {
+    EXPECT_EQ(Slurp(folder + name), *assets::Asset(name)) << name;
+    struct stat st {};
+    ASSERT_EQ(::stat((folder + name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 0111, 0111u) << name << " must be executable";
+  }
+  EXPECT_FALSE(utils::PathExists(folder + "devices.txt"));
+
+  // A file the user put in place, with other bits, is replaced at the next start.
+  { std::ofstream(folder + "XPlotter.exe", std::ios::trunc) << "someone else's program"; }
+  ::chmod((folder + "XPlotter.exe").c_str(), 0600);
+  unpack();
+  EXPECT_EQ(Slurp(folder + "XPlotter.exe"), *assets::Asset("XPlotter.exe"));
+  struct stat st {};
+  ASSERT_EQ(::stat((folder + "XPlotter.exe").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0111, 0111u);
+}
+
+TEST(SaveFile, UnknownNameWritesNothing) {
+  testing::TempHome home;
+  saveFile(home.path(), "Scavenger.exe");
+  EXPECT_FALSE(utils::PathExists(home.path() + "/Scavenger.exe"));
+}
+
+}  // namespace
+}  // namespace kyv::app
