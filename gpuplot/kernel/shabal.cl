@@ -6,9 +6,10 @@
  * (the permutation is written out, the short loops are unrolled), so the
  * compiler keeps the whole state in registers.
  *
- * Messages are whole words in global memory (every input of nonce generation
- * is a multiple of 4 bytes long), so padding is the word 0x80 followed by
- * zero words up to the end of the block.
+ * Messages are whole words in global memory (every input of nonce
+ * generation is a multiple of 4 bytes long), word t at data[t * stride]: the
+ * nonce buffers of a batch are interleaved word by word. Padding is the word
+ * 0x80 followed by zero words up to the end of the block.
  */
 
 __constant uint KYV_SHABAL_IV_A[12] = {
@@ -184,22 +185,26 @@ inline void kyv_shabal_final(kyv_shabal_state* s, const uint* M) {
   }
 }
 
-/* Shabal-256 of nwords words at data; the digest's 8 words go to digest. */
-inline void kyv_shabal256_global(__global const uint* data, uint nwords, uint* digest) {
+/* Shabal-256 of nwords words, word t at data[t * stride]; the digest's 8
+ * words go to digest. */
+inline void kyv_shabal256_global(__global const uint* data, uint stride, uint nwords,
+                                 uint* digest) {
   kyv_shabal_state s;
   kyv_shabal_init(&s);
   uint M[16];
   const uint full = nwords / 16u;
   for (uint b = 0; b < full; ++b) {
-    __global const uint* block = data + b * 16u;
+    __global const uint* block = data + (size_t)(b * 16u) * stride;
 #pragma unroll
-    for (int i = 0; i < 16; ++i) M[i] = block[i];
+    for (int i = 0; i < 16; ++i) M[i] = block[(size_t)i * stride];
     kyv_shabal_block(&s, M);
   }
   const uint rest = nwords % 16u;
-  __global const uint* tail = data + full * 16u;
+  __global const uint* tail = data + (size_t)(full * 16u) * stride;
 #pragma unroll
-  for (uint i = 0; i < 16u; ++i) M[i] = i < rest ? tail[i] : (i == rest ? 0x80u : 0u);
+  for (uint i = 0; i < 16u; ++i) {
+    M[i] = i < rest ? tail[(size_t)i * stride] : (i == rest ? 0x80u : 0u);
+  }
   kyv_shabal_final(&s, M);
 #pragma unroll
   for (int i = 0; i < 8; ++i) digest[i] = s.B[8 + i];

@@ -6,9 +6,14 @@
  *
  * Layout of the device buffers (all words are 32-bit, little-endian, which
  * the host checks before building):
- *  - the scratch buffer holds one nonce buffer G per work item, each
- *    KYV_SCRATCH_WORDS words apart: 262144 bytes of hashes followed by the
- *    16-byte seed (account id and nonce number, big-endian);
+ *  - the scratch buffer holds one nonce buffer G per work item: 262144 bytes
+ *    of hashes followed by the 16-byte seed (account id and nonce number,
+ *    big-endian). With KYV_INTERLEAVED=1 (the host's choice for GPUs) the
+ *    buffers are interleaved word by word, word w of work item g at
+ *    scratch[w * global size + g], so that neighbouring work items touch
+ *    neighbouring words and a GPU coalesces their accesses. With
+ *    KYV_INTERLEAVED=0 (for processors, where each work item runs on its own
+ *    and caches lines) each buffer is contiguous, KYV_SCRATCH_WORDS apart;
  *  - the output buffer holds the batch in PoC2 scoop-major order: scoop s of
  *    the batch's nonce k lies at word (s * count + k) * KYV_SCOOP_WORDS.
  */
@@ -18,7 +23,6 @@
 #define KYV_SEED_WORDS 4u
 #define KYV_SCRATCH_WORDS (KYV_NONCE_WORDS + KYV_SEED_WORDS)
 #define KYV_HASH_WORDS 8u
-#define KYV_HASHES_PER_NONCE (KYV_NONCE_BYTES / 32u)
 #define KYV_SCOOPS_PER_NONCE 4096u
 #define KYV_SCOOP_WORDS 16u
 #define KYV_HALF_SCOOP_WORDS 8u
@@ -35,13 +39,26 @@ inline uint kyv_bswap32(uint x) {
 inline uint kyv_be_word_high(ulong v) { return kyv_bswap32((uint)(v >> 32)); }
 inline uint kyv_be_word_low(ulong v) { return kyv_bswap32((uint)v); }
 
-/* The nonce buffer of work item gid inside the scratch buffer. */
-inline __global uint* kyv_scratch_of(__global uint* scratch, uint gid) {
-  return scratch + (size_t)gid * KYV_SCRATCH_WORDS;
+#ifndef KYV_INTERLEAVED
+#define KYV_INTERLEAVED 1
+#endif
+
+/* Index of word `word` of work item gid's nonce buffer. */
+inline size_t kyv_scratch_index(uint word, uint gid) {
+#if KYV_INTERLEAVED
+  return (size_t)word * get_global_size(0) + gid;
+#else
+  return (size_t)gid * KYV_SCRATCH_WORDS + word;
+#endif
 }
 
-inline __global const uint* kyv_scratch_of_ro(__global const uint* scratch, uint gid) {
-  return scratch + (size_t)gid * KYV_SCRATCH_WORDS;
+/* Distance between consecutive words of one nonce buffer. */
+inline uint kyv_scratch_stride(void) {
+#if KYV_INTERLEAVED
+  return (uint)get_global_size(0);
+#else
+  return 1u;
+#endif
 }
 
 inline uint kyv_min_u(uint a, uint b) { return a < b ? a : b; }

@@ -26,13 +26,14 @@ std::string buildLog(cl_program program, cl_device_id device) {
 }  // namespace
 
 Result<ProgramHandle> BuildProgram(cl_context context, cl_device_id device,
-                                   const KernelSources& sources) {
+                                   const KernelSources& sources, const std::string& options) {
   const char* texts[] = {sources.util.c_str(), sources.shabal.c_str(), sources.nonce.c_str()};
   const size_t lengths[] = {sources.util.size(), sources.shabal.size(), sources.nonce.size()};
   cl_int err = CL_SUCCESS;
   ProgramHandle program(clCreateProgramWithSource(context, 3, texts, lengths, &err));
   if (err != CL_SUCCESS) return ClFail("Cannot create the OpenCL program", err);
-  err = clBuildProgram(program.get(), 1, &device, "-cl-std=CL1.2", nullptr, nullptr);
+  const std::string allOptions = "-cl-std=CL1.2 " + options;
+  err = clBuildProgram(program.get(), 1, &device, allOptions.c_str(), nullptr, nullptr);
   if (err == CL_BUILD_PROGRAM_FAILURE) {
     return Fail("The OpenCL kernels failed to build. Build log:\n" +
                     buildLog(program.get(), device),

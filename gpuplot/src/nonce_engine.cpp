@@ -40,7 +40,8 @@ Error GpuNonceEngine::refused(const std::string& why) const {
 }
 
 Result<std::unique_ptr<GpuNonceEngine>> GpuNonceEngine::Open(const DeviceConfig& config,
-                                                             const KernelSources& sources) {
+                                                             const KernelSources& sources,
+                                                             ScratchLayout layout) {
   auto ref = FindDevice(config.platform, config.device);
   if (!ref) return ref.error();
   auto info = QueryDevice(ref->device);
@@ -63,7 +64,13 @@ Result<std::unique_ptr<GpuNonceEngine>> GpuNonceEngine::Open(const DeviceConfig&
       QueueHandle(clCreateCommandQueue(engine->context_.get(), ref->device, 0, &err));
   if (err != CL_SUCCESS) return ClFail("Cannot create an OpenCL queue on " + info->name, err);
 
-  auto program = BuildProgram(engine->context_.get(), ref->device, sources);
+  if (layout == ScratchLayout::kAuto) {
+    layout = (info->type & CL_DEVICE_TYPE_CPU) ? ScratchLayout::kContiguous
+                                               : ScratchLayout::kInterleaved;
+  }
+  const std::string options =
+      layout == ScratchLayout::kInterleaved ? "-D KYV_INTERLEAVED=1" : "-D KYV_INTERLEAVED=0";
+  auto program = BuildProgram(engine->context_.get(), ref->device, sources, options);
   if (!program) return program.error();
   engine->program_ = std::move(*program);
   for (auto [name, kernel] : {std::pair{"kyv_nonce_seed", &engine->seedKernel_},

@@ -16,11 +16,12 @@ namespace {
 
 using testing::SmallDevice;
 
-class NonceEngineTest : public ::testing::Test {
+// Each test runs with both layouts of the device's nonce buffers.
+class NonceEngineTest : public ::testing::TestWithParam<ScratchLayout> {
  protected:
   void SetUp() override {
     KYV_REQUIRE_OPENCL();
-    auto opened = GpuNonceEngine::Open(SmallDevice(), EmbeddedKernelSources());
+    auto opened = GpuNonceEngine::Open(SmallDevice(), EmbeddedKernelSources(), GetParam());
     ASSERT_TRUE(opened.ok()) << opened.message();
     engine_ = std::move(*opened);
   }
@@ -39,7 +40,7 @@ class NonceEngineTest : public ::testing::Test {
 
 // Full batches, a batch smaller than one work group, a batch that is not a
 // multiple of the work-group size, and nonce numbers whose seed words carry.
-TEST_F(NonceEngineTest, MatchesPortableGenerator) {
+TEST_P(NonceEngineTest, MatchesPortableGenerator) {
   struct Case {
     uint64_t account;
     uint64_t start;
@@ -55,7 +56,7 @@ TEST_F(NonceEngineTest, MatchesPortableGenerator) {
   }
 }
 
-TEST_F(NonceEngineTest, PublishedPlotDigest) {
+TEST_P(NonceEngineTest, PublishedPlotDigest) {
   constexpr uint64_t kAccount = 11424087411148401423ull;
   constexpr uint32_t kNonces = 128;
   std::vector<uint8_t> plot(kNonces * kNonceBytes);
@@ -69,10 +70,17 @@ TEST_F(NonceEngineTest, PublishedPlotDigest) {
   EXPECT_EQ(testing::Md5Hex(plot), "4f81804ea010744877163a87f56fc225");
 }
 
-TEST_F(NonceEngineTest, RejectsBatchLargerThanCapacity) {
+TEST_P(NonceEngineTest, RejectsBatchLargerThanCapacity) {
   EXPECT_FALSE(engine_->Start(1, 0, engine_->batchCapacity() + 1).ok());
   EXPECT_FALSE(engine_->Start(1, 0, 0).ok());
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, NonceEngineTest,
+                         ::testing::Values(ScratchLayout::kInterleaved, ScratchLayout::kContiguous),
+                         [](const ::testing::TestParamInfo<ScratchLayout>& p) {
+                           return p.param == ScratchLayout::kInterleaved ? "Interleaved"
+                                                                            : "Contiguous";
+                         });
 
 }  // namespace
 }  // namespace kyv::gpuplot

@@ -28,10 +28,16 @@ namespace kyv::gpuplot {
 
 inline constexpr uint64_t kNonceBytes = 262144;
 
+// How the work items' nonce buffers lie in device memory: interleaved word
+// by word (coalesced accesses on a GPU) or one after the other (cache-friendly
+// on a processor). kAuto picks contiguous for CPU devices, else interleaved.
+enum class ScratchLayout { kAuto, kInterleaved, kContiguous };
+
 class GpuNonceEngine {
  public:
   static Result<std::unique_ptr<GpuNonceEngine>> Open(const DeviceConfig& config,
-                                                      const KernelSources& sources);
+                                                      const KernelSources& sources,
+                                                      ScratchLayout layout = ScratchLayout::kAuto);
 
   uint32_t batchCapacity() const { return config_.globalWork; }
   const std::string& deviceName() const { return deviceName_; }
