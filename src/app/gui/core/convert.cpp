@@ -23,9 +23,9 @@ std::string FloatText(F x) {
   if (std::isnan(x)) return "NaN";
   if (std::isinf(x)) return x > 0 ? "+Inf" : "-Inf";
   // Fixed notation without a precision gives the shortest digits that read
-  // back as x; the largest double needs 309 digits before the point and the
-  // smallest denormal 1074 after it.
-  char buffer[1100];
+  // back as x; the largest double takes 309 digits before the point, the
+  // smallest denormal "0." and 324 digits after it.
+  char buffer[400];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed);
   if (ec != std::errc()) return "NaN";
   return std::string(buffer, end);
