@@ -9,6 +9,7 @@
 
 #include "child_fixture.h"
 #include "kyv/platform/files.h"
+#include "test_folder.h"
 
 namespace kyv::platform {
 namespace {
@@ -56,8 +57,8 @@ TEST(Process, ArgumentVectorPassedExactly) {
 }
 
 TEST(Process, StartFailuresCarryTheSystemMessage) {
-  const std::string folder = ::testing::TempDir() + "kyv_process_start";
-  (void)CreateDirectory(folder, 0755);
+  testing::TestFolder scratch;
+  const std::string folder = scratch.path();
   const std::string notExecutable = folder + "/plain.txt";
   ASSERT_TRUE(WriteWholeFile(notExecutable, "#!/bin/sh\necho hi\n", 0644).ok());
   struct Case {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 namespace kyv::platform::testing {
@@ -12,8 +13,10 @@ class TestFolder {
  public:
   TestFolder() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // A random part keeps runs of several build folders at once apart.
     path_ = std::filesystem::path(::testing::TempDir()) /
-            ("kyv_platform_" + std::string(info->test_suite_name()) + "_" + info->name());
+            ("kyv_platform_" + std::to_string(std::random_device()()) + "_" + info->test_suite_name() + "_" +
+             info->name());
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
