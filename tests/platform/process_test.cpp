@@ -64,17 +64,20 @@ TEST(Process, StartFailuresCarryTheSystemMessage) {
   struct Case {
     std::string program;
     std::string message;
+    std::vector<std::string> args = {"x"};
   };
   const std::vector<Case> cases = {
       {folder + "/missing", folder + "/missing: No such file or directory"},
       {notExecutable, notExecutable + ": Permission denied"},
       {"", ": No such file or directory"},
+      {testing::TestChildPath(), std::string(testing::TestChildPath()) + ": a zero byte in the program path or an argument",
+       {"--out", std::string("cut\0short", 9)}},
   };
   for (const Case& c : cases) {
     Result<Pipe> out = Pipe::Create();
     Result<Pipe> err = Pipe::Create();
     ASSERT_TRUE(out.ok() && err.ok());
-    Result<std::shared_ptr<Process>> started = Process::Start({c.program, {"x"}, false}, *out, *err);
+    Result<std::shared_ptr<Process>> started = Process::Start({c.program, c.args, false}, *out, *err);
     ASSERT_FALSE(started.ok()) << c.program;
     EXPECT_EQ(started.message(), c.message);
     EXPECT_NE(started.error().code, 0);

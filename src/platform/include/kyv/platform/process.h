@@ -7,8 +7,9 @@
 // of the write ends are closed, so a reader of the pipe sees the end of the
 // stream once the child (and whatever it started) has exited. A start failure
 // (no such file, not executable, permission) is reported at once with the
-// system's message, e.g. "<program>: No such file or directory"; the pipes are
-// then left as they were.
+// system's message, e.g. "<program>: No such file or directory", and so is a
+// zero byte in the program path or an argument; the pipes are then left as
+// they were.
 //
 // The Process is shared (shared_ptr) between the thread that waits and those
 // that may kill. Every method may be called from any thread:
