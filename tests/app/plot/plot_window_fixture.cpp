@@ -40,11 +40,13 @@ void PlotWindowTest::TearDown() {
   }
 }
 
+// The windows stay hidden unless a test needs them shown: painting on the
+// offscreen platform hands work to Qt's own thread pool, whose hand-offs the
+// thread sanitizer cannot see into, and the handlers work the same hidden.
 TFormPlot* PlotWindowTest::NewWindow() {
   auto form = toolkit::CreateFromLayout<TFormPlot>("TFormPlot");
   EXPECT_TRUE(form.ok()) << form.message();
   if (!form.ok()) return nullptr;
-  (*form)->Show();
   return *form;
 }
 

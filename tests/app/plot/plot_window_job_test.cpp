@@ -234,6 +234,7 @@ TEST_F(PlotWindowTest, CloseAndKillAllEndEveryPlotter) {
   }
   ASSERT_TRUE(PumpUntil([&] { return a->ProgressBar1->Position() == 5 && b->ProgressBar1->Position() == 5 &&
                                      c->ProgressBar1->Position() == 5; }));
+  a->Show();
   a->Close();  // hides and kills; process stays until the plotter has exited
   EXPECT_FALSE(a->IsVisible());
   ASSERT_TRUE(WaitIdle(a));
