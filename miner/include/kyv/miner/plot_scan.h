@@ -1,0 +1,52 @@
+// The plot directory scan.
+//
+// ScanPlotDirs lists each configured directory (not recursively) and keeps
+// the finished PoC2 plot files: names {account}_{start}_{nonces} with exactly
+// nonces * 262144 bytes. Everything else is skipped: files still being written
+// (a `.plotting` suffix, or any other suffix), PoC1 names with a stagger,
+// other names silently; a plot name with the wrong size with a warning. A
+// directory that is missing or cannot be listed gives a warning and no files;
+// the scan never fails as a whole. Files are grouped into drives by the
+// device of their directory, one reader thread per drive.
+//
+// Stateless; any thread. FormatTiB gives the four-decimal TiB text of the
+// capacity log lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kyv/poc/plot_file.h"
+
+namespace kyv::miner {
+
+struct PlotFile {
+  std::string path;  // directory + "/" + name
+  std::string name;
+  poc::PlotFileName id;
+  bool operator==(const PlotFile&) const = default;
+};
+
+struct PlotDir {
+  std::string dir;  // as configured
+  uint64_t device = 0;
+  bool usable = false;  // exists and could be listed
+  std::vector<PlotFile> files;
+  uint64_t bytes = 0;
+  bool operator==(const PlotDir&) const = default;
+};
+
+struct PlotSet {
+  std::vector<PlotDir> dirs;
+  std::vector<std::vector<PlotFile>> drives;  // one entry per device
+  uint64_t total_bytes = 0;
+  std::vector<std::string> warnings;
+};
+
+PlotSet ScanPlotDirs(const std::vector<std::string>& dirs);
+
+// bytes / 2^40 with four decimals, e.g. "1.5000".
+std::string FormatTiB(uint64_t bytes);
+
+}  // namespace kyv::miner

@@ -1,0 +1,69 @@
+// HTTP client for the pool (or node) at the settings' URL.
+//
+// Every request carries `User-Agent: kyv-mine/<version>`; with proxy details
+// on, also X-Miner, X-Capacity (whole GiB plotted), X-Minername (host name)
+// and, on submissions, X-Plotfile (the plot file the nonce comes from).
+// `http://` and `https://` URLs work (https verifies the server's certificate
+// against the system's store). A host name that resolves to several addresses
+// (localhost as ::1 and 127.0.0.1) is tried address by address.
+//
+// A network failure (no connection, timeout, TLS failure) is an error value;
+// whatever the pool answered is a value. One PoolClient is used by one thread
+// at a time; SetCapacity may be called from any thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "kyv/miner/pool_protocol.h"
+#include "kyv/result.h"
+
+namespace httplib {
+class Client;
+}
+
+namespace kyv::miner {
+
+// Codes of GetMiningInfo's errors: no answer at all, or an answer that is not
+// mining information.
+enum PoolErrorCode : int { kPoolUnreachable = 1, kPoolBadAnswer = 2 };
+
+struct PoolEndpoint {
+  std::string scheme_host_port;  // "http://localhost:3332"
+  std::string base_path;         // "" or "/some/prefix", no trailing slash
+};
+
+// Splits a URL; fails on a scheme other than http/https or an empty host.
+Result<PoolEndpoint> ParsePoolUrl(const std::string& url);
+
+struct ClientIdentity {
+  bool send_proxy_details = false;
+  std::string host_name;
+};
+
+class PoolClient {
+ public:
+  static Result<std::unique_ptr<PoolClient>> Create(const std::string& url, ClientIdentity identity);
+  ~PoolClient();
+
+  Result<MiningInfo> GetMiningInfo();
+  // The pool's reply; an error value only when no reply came.
+  Result<SubmitReply> SubmitNonce(uint64_t account, uint64_t nonce, uint64_t height, uint64_t deadline,
+                                  const std::string& plot_file);
+
+  void SetCapacityGiB(uint64_t gib) { capacity_gib_.store(gib); }
+
+  static std::string UserAgent();
+
+ private:
+  PoolClient(PoolEndpoint endpoint, ClientIdentity identity);
+
+  PoolEndpoint endpoint_;
+  ClientIdentity identity_;
+  std::unique_ptr<httplib::Client> http_;
+  std::atomic<uint64_t> capacity_gib_{0};
+};
+
+}  // namespace kyv::miner

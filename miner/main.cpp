@@ -1,0 +1,75 @@
+// kyv-mine: mines the plot files of the settings' directories against a pool.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "kyv/miner/logger.h"
+#include "kyv/miner/miner.h"
+#include "kyv/miner/rolling_file.h"
+#include "kyv/miner/settings.h"
+#include "kyv/miner/version.h"
+#include "kyv/poc/simd.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kyv-mine [-c <settings file>] [-h] [-V]\n"
+    "  -c FILE   settings file (default config.yaml)\n"
+    "  -h        show this help\n"
+    "  -V        show the version\n";
+
+kyv::miner::LogPattern PatternOrDefault(const std::string& text, const char* fallback, std::string& warning) {
+  auto pattern = kyv::miner::LogPattern::Compile(text);
+  if (pattern) return *pattern;
+  warning = pattern.message() + "; using the default pattern";
+  return *kyv::miner::LogPattern::Compile(fallback);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string config = "config.yaml";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "-V" || arg == "--version") {
+      std::printf("%s %s\n", kyv::miner::kProgramName, kyv::miner::kVersion);
+      return 0;
+    }
+    if (arg == "-c" && i + 1 < argc) {
+      config = argv[++i];
+      continue;
+    }
+    std::fprintf(stderr, "kyv-mine: unknown argument \"%s\"\n%s", argv[i], kUsage);
+    return 1;
+  }
+
+  auto settings = kyv::miner::LoadSettings(config);
+  if (!settings) {
+    std::fprintf(stderr, "kyv-mine: %s\n", settings.message().c_str());
+    return 1;
+  }
+
+  kyv::miner::Logger log;
+  std::string console_warning, file_warning;
+  log.AddSink(kyv::miner::MakeConsoleSink(
+      PatternOrDefault(settings->console_log_pattern, kyv::miner::kDefaultConsolePattern, console_warning)));
+  auto file = kyv::miner::RollingFile::Open("log", static_cast<uint64_t>(settings->logfile_max_size) << 20,
+                                            static_cast<int>(std::min<int64_t>(settings->logfile_max_count, 1000)));
+  auto file_pattern =
+      PatternOrDefault(settings->logfile_log_pattern, kyv::miner::kDefaultLogfilePattern, file_warning);
+  if (file) log.AddSink(kyv::miner::MakeFileSink(file_pattern, std::move(*file)));
+  if (!console_warning.empty()) log.Warn("console_log_pattern: " + console_warning);
+  if (!file_warning.empty()) log.Warn("logfile_log_pattern: " + file_warning);
+  if (!file) log.Warn(file.message() + "; logging to the console only");
+
+  if (auto simd = kyv::poc::InitSimdFromEnv(); !simd) log.Warn(simd.message());
+  log.Info(std::string(kyv::miner::kProgramName) + " " + kyv::miner::kVersion + ": hashing with " +
+           kyv::poc::SimdName(kyv::poc::ActiveSimd()));
+
+  kyv::miner::Miner miner(std::move(*settings), log);
+  return miner.Run();
+}

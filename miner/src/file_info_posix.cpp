@@ -1,0 +1,23 @@
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "kyv/miner/file_info.h"
+
+namespace kyv::miner {
+
+Result<FileInfo> StatPath(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    const int err = errno;
+    return Fail(path + ": " + std::strerror(err), err);
+  }
+  FileInfo info;
+  info.is_regular = S_ISREG(st.st_mode);
+  info.is_directory = S_ISDIR(st.st_mode);
+  info.size = static_cast<uint64_t>(st.st_size);
+  info.device = static_cast<uint64_t>(st.st_dev);
+  return info;
+}
+
+}  // namespace kyv::miner

@@ -1,0 +1,110 @@
+#include "kyv/miner/miner.h"
+
+#include <charconv>
+#include <chrono>
+#include <memory>
+
+#include "kyv/miner/fault_latch.h"
+#include "kyv/miner/host_name.h"
+#include "kyv/miner/plot_scan.h"
+#include "kyv/miner/pool_client.h"
+#include "kyv/miner/round.h"
+#include "kyv/miner/submitter.h"
+#include "kyv/platform/system.h"
+
+namespace kyv::miner {
+namespace {
+
+void LogPlots(Logger& log, const PlotSet& plots) {
+  for (const auto& w : plots.warnings) log.Warn(w);
+  for (const auto& d : plots.dirs)
+    log.Info("path=" + d.dir + ", files=" + std::to_string(d.files.size()) + ", size=" + FormatTiB(d.bytes) +
+             " TiB");
+  log.Info("plot files loaded: total drives=" + std::to_string(plots.drives.size()) +
+           ", total capacity=" + FormatTiB(plots.total_bytes) + " TiB");
+}
+
+bool SamePlots(const PlotSet& a, const PlotSet& b) { return a.dirs == b.dirs && a.warnings == b.warnings; }
+
+}  // namespace
+
+std::string RoundFinishedMessage(uint64_t bytes, uint64_t elapsed_us) {
+  const double seconds = static_cast<double>(elapsed_us > 0 ? elapsed_us : 1) / 1e6;
+  const double mib_per_s = static_cast<double>(bytes) / (1024.0 * 1024.0) / seconds;
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, mib_per_s, std::chars_format::fixed, 2);
+  const std::string speed = ec == std::errc() ? std::string(buf, end) : "0.00";
+  return "round finished: roundtime=" + std::to_string(elapsed_us / 1000) + "ms, speed=" + speed + "MiB/s";
+}
+
+void Miner::Stop() {
+  std::lock_guard lock(mu_);
+  stop_ = true;
+  cv_.notify_all();
+}
+
+bool Miner::WaitFor(int64_t ms) {
+  std::unique_lock lock(mu_);
+  cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return stop_; });
+  return !stop_;
+}
+
+int Miner::Run() {
+  const ClientIdentity identity{settings_.send_proxy_details, settings_.send_proxy_details ? HostName() : ""};
+  auto poll = PoolClient::Create(settings_.url, identity);
+  auto submit = PoolClient::Create(settings_.url, identity);
+  if (!poll || !submit) {
+    log_.Error(poll ? submit.message() : poll.message());
+    return 1;
+  }
+  PoolClient* submit_client = submit->get();
+  FaultLatch network(log_, "outage resolved.");
+  FaultLatch answers(log_, "");
+  Submitter submitter(std::move(*submit), log_, network);
+
+  RoundOptions options;
+  options.workers = settings_.cpu_worker_task_count > 0 ? static_cast<unsigned>(settings_.cpu_worker_task_count)
+                                                        : platform::LogicalProcessorCount();
+
+  PlotSet plots = ScanPlotDirs(settings_.plot_dirs);
+  LogPlots(log_, plots);
+  std::string gensig_hex;
+  std::unique_ptr<Round> round;
+
+  while (WaitFor(0)) {
+    auto info = (*poll)->GetMiningInfo();
+    if (!info) {
+      if (info.error().code == kPoolUnreachable) {
+        network.Failure(info.message());
+      } else {
+        network.Success();
+        answers.Failure(info.message());
+      }
+    } else {
+      network.Success();
+      answers.Success();
+      if (info->gensig_hex != gensig_hex) {
+        gensig_hex = info->gensig_hex;
+        round.reset();  // abandons and joins the old round
+        submitter.NewRound(info->height, info->target_deadline);
+        PlotSet rescanned = ScanPlotDirs(settings_.plot_dirs);
+        if (!SamePlots(rescanned, plots)) LogPlots(log_, rescanned);
+        plots = std::move(rescanned);
+        const uint64_t gib = plots.total_bytes >> 30;
+        (*poll)->SetCapacityGiB(gib);
+        submit_client->SetCapacityGiB(gib);
+        RoundParams params{info->height, info->gensig, info->base_target,
+                           poc::ScoopNumber(info->gensig, info->height)};
+        log_.Info("new block: height=" + std::to_string(params.height) + ", scoop=" + std::to_string(params.scoop));
+        round = std::make_unique<Round>(
+            params, plots.drives, options, log_, [&submitter](const Found& f) { submitter.Offer(f); },
+            [this](const RoundStats& s) { log_.Info(RoundFinishedMessage(s.bytes_read, s.elapsed_us)); });
+      }
+    }
+    if (!WaitFor(settings_.get_mining_info_interval)) break;
+  }
+  round.reset();
+  return 0;
+}
+
+}  // namespace kyv::miner

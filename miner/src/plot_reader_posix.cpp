@@ -1,0 +1,63 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "kyv/miner/plot_reader.h"
+
+namespace kyv::miner {
+namespace {
+
+Error SystemError(const std::string& path, int err) { return Fail(path + ": " + std::strerror(err), err); }
+
+}  // namespace
+
+Result<std::unique_ptr<PlotReader>> PlotReader::Open(const std::string& path, bool direct) {
+  int fd = -1;
+  bool is_direct = false;
+  if (direct) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECT);
+    is_direct = fd >= 0;
+  }
+  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return SystemError(path, errno);
+  if (!is_direct) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return std::unique_ptr<PlotReader>(new PlotReader(path, fd, is_direct));
+}
+
+PlotReader::~PlotReader() { ::close(fd_); }
+
+Status PlotReader::Read(uint64_t offset, uint8_t* buf, size_t len, size_t needed) {
+  size_t done = 0;
+  while (done < len) {
+    const ssize_t n = ::pread(fd_, buf + done, len - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EINVAL && direct_) {
+        // The file system took O_DIRECT at open but refuses the read: go buffered.
+        const int flags = ::fcntl(fd_, F_GETFL);
+        if (flags >= 0 && ::fcntl(fd_, F_SETFL, flags & ~O_DIRECT) == 0) {
+          direct_ = false;
+          continue;
+        }
+      }
+      return SystemError(path_, errno);
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (done < needed) return Fail(path_ + ": file ended early (truncated while mining?)");
+  if (!direct_) ::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(len), POSIX_FADV_DONTNEED);
+  return Ok();
+}
+
+void AlignedFree::operator()(uint8_t* p) const { std::free(p); }
+
+AlignedBuffer AllocateAligned(size_t bytes) {
+  const size_t rounded = (bytes + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment;
+  return AlignedBuffer(static_cast<uint8_t*>(std::aligned_alloc(kDirectAlignment, rounded)));
+}
+
+}  // namespace kyv::miner

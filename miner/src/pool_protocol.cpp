@@ -1,0 +1,132 @@
+#include "kyv/miner/pool_protocol.h"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+namespace kyv::miner {
+namespace {
+
+using nlohmann::json;
+
+std::optional<uint64_t> AsU64(const json& v) {
+  if (v.is_number_unsigned()) return v.get<uint64_t>();
+  if (v.is_number_integer()) {
+    const auto i = v.get<int64_t>();
+    if (i >= 0) return static_cast<uint64_t>(i);
+    return std::nullopt;
+  }
+  if (v.is_string()) {
+    const auto& s = v.get_ref<const std::string&>();
+    uint64_t out = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    if (ec == std::errc() && end == s.data() + s.size() && !s.empty()) return out;
+  }
+  return std::nullopt;
+}
+
+std::optional<int64_t> AsI64(const json& v) {
+  if (v.is_number_integer()) return v.get<int64_t>();
+  if (v.is_string()) {
+    const auto& s = v.get_ref<const std::string&>();
+    int64_t out = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    if (ec == std::errc() && end == s.data() + s.size() && !s.empty()) return out;
+  }
+  return std::nullopt;
+}
+
+std::string AsText(const json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_null()) return "";
+  return v.dump();
+}
+
+// The refusal carried by an object in one of the error shapes, if any.
+std::optional<SubmitReply> ErrorShape(const json& j, int http_status) {
+  SubmitReply r;
+  r.kind = SubmitReply::Kind::kRefused;
+  r.code = http_status;
+  if (j.contains("errorCode") || j.contains("errorDescription")) {
+    if (j.contains("errorCode")) r.code = AsI64(j["errorCode"]).value_or(http_status);
+    r.message = j.contains("errorDescription") ? AsText(j["errorDescription"]) : "";
+    return r;
+  }
+  if (j.contains("error")) {
+    const json& e = j["error"];
+    if (e.is_object()) {
+      if (e.contains("code")) r.code = AsI64(e["code"]).value_or(http_status);
+      r.message = e.contains("message") ? AsText(e["message"]) : e.dump();
+    } else {
+      r.message = AsText(e);
+    }
+    return r;
+  }
+  return std::nullopt;
+}
+
+std::string Snippet(std::string_view body) {
+  constexpr size_t kMax = 200;
+  std::string s(body.substr(0, kMax));
+  for (char& c : s)
+    if (c == '\r' || c == '\n') c = ' ';
+  if (body.size() > kMax) s += "...";
+  return s;
+}
+
+}  // namespace
+
+Result<MiningInfo> ParseMiningInfo(std::string_view body) {
+  const json j = json::parse(body, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return Fail("malformed mining info: " + Snippet(body));
+  if (auto err = ErrorShape(j, 0))
+    return Fail("pool error: code=" + std::to_string(err->code) + ", message=" + err->message);
+  MiningInfo info;
+  const auto height = j.contains("height") ? AsU64(j["height"]) : std::nullopt;
+  const auto base = j.contains("baseTarget") ? AsU64(j["baseTarget"]) : std::nullopt;
+  if (!height || !base || !j.contains("generationSignature") || !j["generationSignature"].is_string())
+    return Fail("malformed mining info: " + Snippet(body));
+  auto gensig = poc::ParseGensig(j["generationSignature"].get<std::string>());
+  if (!gensig) return Fail("malformed mining info: bad generation signature");
+  info.height = *height;
+  info.base_target = *base;
+  info.gensig = *gensig;
+  info.gensig_hex = poc::GensigToHex(info.gensig);
+  if (j.contains("targetDeadline") && !j["targetDeadline"].is_null()) {
+    info.target_deadline = AsU64(j["targetDeadline"]);
+    if (!info.target_deadline) return Fail("malformed mining info: bad targetDeadline");
+  }
+  return info;
+}
+
+SubmitReply ParseSubmitReply(int http_status, std::string_view body) {
+  SubmitReply r;
+  if (http_status == 429) {
+    r.kind = SubmitReply::Kind::kRateLimited;
+    r.code = 429;
+    r.message = "rate limited";
+    return r;
+  }
+  const json j = json::parse(body, nullptr, false);
+  if (!j.is_discarded() && j.is_object()) {
+    if (auto err = ErrorShape(j, http_status)) return *err;
+    if (j.contains("result")) {
+      const std::string result = AsText(j["result"]);
+      if (result == "success" && http_status >= 200 && http_status < 300) {
+        r.kind = SubmitReply::Kind::kAccepted;
+        if (j.contains("deadline")) r.deadline = AsU64(j["deadline"]);
+        return r;
+      }
+      r.kind = SubmitReply::Kind::kRefused;
+      r.code = http_status;
+      r.message = result;
+      return r;
+    }
+  }
+  r.code = http_status;
+  r.message = body.empty() ? "empty answer" : Snippet(body);
+  r.kind = http_status >= 500 ? SubmitReply::Kind::kServerFailure : SubmitReply::Kind::kRefused;
+  if (http_status >= 200 && http_status < 300) r.message = "unexpected answer: " + r.message;
+  return r;
+}
+
+}  // namespace kyv::miner

@@ -1,0 +1,213 @@
+#include "kyv/miner/round.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "kyv/miner/plot_reader.h"
+#include "kyv/poc/plot_file.h"
+
+namespace kyv::miner {
+namespace {
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+struct Job {
+  size_t drive = 0;
+  size_t buffer = 0;
+  const uint8_t* data = nullptr;
+  size_t count = 0;
+  uint64_t account = 0;
+  uint64_t first_nonce = 0;
+  const PlotFile* file = nullptr;
+};
+
+struct DrivePool {
+  std::vector<AlignedBuffer> buffers;
+  std::vector<size_t> free;
+  std::condition_variable cv;
+};
+
+}  // namespace
+
+struct Round::State {
+  RoundParams params;
+  std::vector<std::vector<PlotFile>> drives;
+  RoundOptions opt;
+  Logger& log;
+  OnFound on_found;
+  OnDone on_done;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+  std::mutex mu;  // guards jobs, pools' free lists, work, stopping, done
+  std::condition_variable jobs_cv;
+  std::deque<Job> jobs;
+  std::vector<DrivePool> pools;
+  size_t work = 0;  // running readers + queued or running jobs + the constructor's hold
+  bool stopping = false;
+  bool done = false;
+  std::atomic<bool> abandoned{false};
+  std::atomic<uint64_t> bytes_read{0};
+
+  std::mutex best_mu;
+  std::map<uint64_t, uint64_t> best;  // account -> best deadline this round
+
+  std::vector<std::thread> threads;
+
+  State(RoundParams p, std::vector<std::vector<PlotFile>> d, RoundOptions o, Logger& l, OnFound f, OnDone dn)
+      : params(p), drives(std::move(d)), opt(o), log(l), on_found(std::move(f)), on_done(std::move(dn)),
+        pools(drives.size()) {}
+
+  size_t AcquireBuffer(size_t drive) {
+    std::unique_lock lock(mu);
+    auto& pool = pools[drive];
+    pool.cv.wait(lock, [&] { return !pool.free.empty() || abandoned.load(); });
+    if (abandoned.load()) return kNone;
+    const size_t b = pool.free.back();
+    pool.free.pop_back();
+    return b;
+  }
+
+  void ReleaseBuffer(size_t drive, size_t buffer) {
+    std::lock_guard lock(mu);
+    pools[drive].free.push_back(buffer);
+    pools[drive].cv.notify_one();
+  }
+
+  void FinishWork() {
+    bool finished = false;
+    {
+      std::lock_guard lock(mu);
+      if (--work == 0) {
+        stopping = true;
+        done = true;
+        finished = !abandoned.load();
+        jobs_cv.notify_all();
+      }
+    }
+    if (finished && on_done) {
+      const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+      on_done(RoundStats{bytes_read.load(), static_cast<uint64_t>(us.count())});
+    }
+  }
+
+  void ReadFile(size_t drive, const PlotFile& file) {
+    auto reader = PlotReader::Open(file.path, opt.direct_io);
+    if (!reader) {
+      log.Error("cannot open plot file " + reader.message());
+      return;
+    }
+    const uint64_t nonces = file.id.nonces;
+    const uint64_t run_start = poc::ScoopOffset(nonces, params.scoop, 0);
+    const uint64_t chunk_nonces = opt.chunk_bytes / poc::kScoopSize;
+    for (uint64_t k0 = 0; k0 < nonces && !abandoned.load(); k0 += chunk_nonces) {
+      const size_t b = AcquireBuffer(drive);
+      if (b == kNone) return;
+      const size_t n = static_cast<size_t>(std::min(chunk_nonces, nonces - k0));
+      const uint64_t off = run_start + k0 * poc::kScoopSize;
+      const uint64_t aligned_off = off / kDirectAlignment * kDirectAlignment;
+      const uint64_t end = off + n * poc::kScoopSize;
+      const uint64_t aligned_end = (end + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment;
+      uint8_t* buf = pools[drive].buffers[b].get();
+      const size_t skip = static_cast<size_t>(off - aligned_off);
+      Status st = (*reader)->Read(aligned_off, buf, static_cast<size_t>(aligned_end - aligned_off),
+                                  skip + n * poc::kScoopSize);
+      if (!st) {
+        log.Error("cannot read plot file " + st.message());
+        ReleaseBuffer(drive, b);
+        return;
+      }
+      bytes_read += n * poc::kScoopSize;
+      std::lock_guard lock(mu);
+      ++work;
+      jobs.push_back(Job{drive, b, buf + skip, n, file.id.account, file.id.start + k0, &file});
+      jobs_cv.notify_one();
+    }
+  }
+
+  void Reader(size_t drive) {
+    for (const auto& file : drives[drive]) {
+      if (abandoned.load()) break;
+      ReadFile(drive, file);
+    }
+    FinishWork();
+  }
+
+  void Report(const Job& job, uint64_t nonce, uint64_t deadline) {
+    std::lock_guard lock(best_mu);
+    auto [it, added] = best.emplace(job.account, deadline);
+    if (!added && deadline >= it->second) return;
+    it->second = deadline;
+    if (on_found) on_found(Found{params.height, job.account, nonce, deadline, job.file->name});
+  }
+
+  void Worker() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(mu);
+        jobs_cv.wait(lock, [&] { return !jobs.empty() || stopping; });
+        if (jobs.empty()) return;
+        job = jobs.front();
+        jobs.pop_front();
+      }
+      if (!abandoned.load()) {
+        const poc::BestHit hit = poc::FindBestHit(params.gensig, job.data, job.count);
+        Report(job, job.first_nonce + hit.index, poc::Deadline(hit.hit, params.base_target));
+      }
+      ReleaseBuffer(job.drive, job.buffer);
+      FinishWork();
+    }
+  }
+};
+
+Round::Round(RoundParams params, std::vector<std::vector<PlotFile>> drives, RoundOptions options, Logger& log,
+             OnFound on_found, OnDone on_done) {
+  if (options.workers == 0) options.workers = 1;
+  if (options.chunk_bytes < kDirectAlignment) options.chunk_bytes = kDirectAlignment;
+  options.chunk_bytes = options.chunk_bytes / kDirectAlignment * kDirectAlignment;
+  const unsigned buffers = options.buffers_per_drive ? options.buffers_per_drive : options.workers + 2;
+  state_ = std::make_unique<State>(params, std::move(drives), options, log, std::move(on_found), std::move(on_done));
+  State& s = *state_;
+  for (size_t d = 0; d < s.pools.size(); ++d) {
+    auto& pool = s.pools[d];
+    for (unsigned i = 0; i < buffers; ++i) {
+      auto buffer = AllocateAligned(options.chunk_bytes + 2 * kDirectAlignment);
+      if (!buffer) break;
+      pool.free.push_back(pool.buffers.size());
+      pool.buffers.push_back(std::move(buffer));
+    }
+    if (pool.buffers.empty()) {
+      log.Error("out of memory for read buffers: skipping a drive this round");
+      s.drives[d].clear();
+    }
+  }
+  s.work = s.drives.size() + 1;
+  for (unsigned i = 0; i < options.workers; ++i) s.threads.emplace_back([&s] { s.Worker(); });
+  for (size_t d = 0; d < s.drives.size(); ++d) s.threads.emplace_back([&s, d] { s.Reader(d); });
+  s.FinishWork();
+}
+
+Round::~Round() {
+  Abandon();
+  for (auto& t : state_->threads) t.join();
+}
+
+void Round::Abandon() {
+  State& s = *state_;
+  std::lock_guard lock(s.mu);
+  s.abandoned.store(true);
+  s.stopping = true;
+  s.jobs_cv.notify_all();
+  for (auto& pool : s.pools) pool.cv.notify_all();
+}
+
+bool Round::Done() const {
+  std::lock_guard lock(state_->mu);
+  return state_->done;
+}
+
+}  // namespace kyv::miner

@@ -1,0 +1,37 @@
+// The test pool's HTTP front: `/burst?requestType=getMiningInfo` and
+// `/burst?requestType=submitNonce&...` (GET or POST) over a PoolState, and
+// `/status` with the JSON record of rounds and submissions.
+//
+// Bind() listens on the given address (kyv-pool uses 127.0.0.1 only) and
+// port, 0 picking a free one; it fails with a message when the address is
+// taken. Run() serves on the calling thread until Stop() (any thread). An
+// unknown request type is answered with an error object, never a crash.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "kyv/pool/pool_state.h"
+#include "kyv/result.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace kyv::pool {
+
+class PoolServer {
+ public:
+  explicit PoolServer(PoolState& state);
+  ~PoolServer();
+
+  Result<int> Bind(const std::string& host, int port);
+  void Run();
+  void Stop();
+
+ private:
+  PoolState& state_;
+  std::unique_ptr<httplib::Server> http_;
+};
+
+}  // namespace kyv::pool

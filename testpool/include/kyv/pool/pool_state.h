@@ -1,0 +1,91 @@
+// The test pool's rounds and its checking of submissions.
+//
+// Rounds follow one another every `block_time`; each has the next height and
+// a generation signature drawn from a generator seeded with `seed`, so a
+// given seed always gives the same chain. Time comes from the clock passed
+// in, which tests may drive by hand. A submission is checked by generating
+// the account's nonce and recomputing its deadline for the current round:
+// success answers `{"result":"success","deadline":D}`, and the refusals use
+// the shapes real pools and nodes use (wrong height, deadline mismatch,
+// above the target deadline, bad parameters). Every round and submission is
+// kept (the most recent 1000 of each) for the status page.
+//
+// Thread safety: every method may be called from any thread; one mutex
+// guards the record, and nonce generation runs outside it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "kyv/poc/mining.h"
+
+namespace kyv::pool {
+
+struct PoolConfig {
+  int port = 3332;
+  std::chrono::milliseconds block_time{60000};
+  uint64_t base_target = 18325193796;
+  uint64_t target_deadline = 31536000;
+  uint64_t seed = 1;
+  uint64_t first_height = 1000;
+  bool json_numbers = false;  // numbers in getMiningInfo as JSON numbers, not strings
+};
+
+struct HttpReply {
+  int status = 200;
+  std::string body;
+};
+
+struct RoundRecord {
+  uint64_t height = 0;
+  poc::Gensig gensig{};
+  uint32_t scoop = 0;
+  int64_t started_ms = 0;  // since the pool started
+};
+
+struct SubmissionRecord {
+  uint64_t height = 0;  // of the round it was checked against
+  uint64_t account = 0;
+  uint64_t nonce = 0;
+  std::optional<uint64_t> claimed_height;
+  std::optional<uint64_t> claimed_deadline;
+  std::optional<uint64_t> computed_deadline;
+  bool accepted = false;
+  std::string reason;  // refusal text
+};
+
+class PoolState {
+ public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+  explicit PoolState(PoolConfig config, Clock clock = std::chrono::steady_clock::now);
+
+  HttpReply MiningInfo();
+  // params: the request's query (or form) parameters.
+  HttpReply SubmitNonce(const std::multimap<std::string, std::string>& params);
+  // {"config":{...},"rounds":[...],"submissions":[...]}
+  std::string StatusJson();
+
+  const PoolConfig& config() const { return config_; }
+
+ private:
+  const RoundRecord& Current();  // advances the chain to now; caller holds mu_
+
+  const PoolConfig config_;
+  const Clock clock_;
+  const std::chrono::steady_clock::time_point start_;
+  std::mutex mu_;
+  std::mt19937_64 rng_;
+  uint64_t rounds_made_ = 0;
+  std::deque<RoundRecord> rounds_;
+  std::deque<SubmissionRecord> submissions_;
+};
+
+}  // namespace kyv::pool

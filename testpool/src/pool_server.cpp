@@ -1,0 +1,46 @@
+#include "kyv/pool/pool_server.h"
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+namespace kyv::pool {
+namespace {
+
+void Answer(httplib::Response& res, const HttpReply& reply) {
+  res.status = reply.status;
+  res.set_content(reply.body, "application/json");
+}
+
+}  // namespace
+
+PoolServer::PoolServer(PoolState& state) : state_(state), http_(std::make_unique<httplib::Server>()) {
+  auto burst = [this](const httplib::Request& req, httplib::Response& res) {
+    const std::string type = req.get_param_value("requestType");
+    if (type == "getMiningInfo") return Answer(res, state_.MiningInfo());
+    if (type == "submitNonce") {
+      std::multimap<std::string, std::string> params(req.params.begin(), req.params.end());
+      return Answer(res, state_.SubmitNonce(params));
+    }
+    Answer(res, {400, nlohmann::json{{"errorCode", 1}, {"errorDescription", "Incorrect request"}}.dump()});
+  };
+  http_->Get("/burst", burst);
+  http_->Post("/burst", burst);
+  http_->Get("/status", [this](const httplib::Request&, httplib::Response& res) {
+    res.set_content(state_.StatusJson(), "application/json");
+  });
+}
+
+PoolServer::~PoolServer() { Stop(); }
+
+Result<int> PoolServer::Bind(const std::string& host, int port) {
+  const int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
+  if (bound < 0) return Fail("cannot listen on " + host + ":" + std::to_string(port));
+  return bound;
+}
+
+void PoolServer::Run() { http_->listen_after_bind(); }
+
+void PoolServer::Stop() { http_->stop(); }
+
+}  // namespace kyv::pool

@@ -1,0 +1,152 @@
+#include "kyv/pool/pool_state.h"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "kyv/poc/constants.h"
+#include "kyv/poc/nonce.h"
+
+namespace kyv::pool {
+namespace {
+
+using nlohmann::json;
+constexpr size_t kKeep = 1000;
+
+std::optional<uint64_t> Param(const std::multimap<std::string, std::string>& params, const std::string& key) {
+  auto it = params.find(key);
+  if (it == params.end()) return std::nullopt;
+  uint64_t v = 0;
+  const std::string& s = it->second;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+  return v;
+}
+
+uint64_t ComputeDeadline(uint64_t account, uint64_t nonce, const RoundRecord& round, uint64_t base_target) {
+  std::vector<uint8_t> data(poc::kNonceSize);
+  poc::GenerateNonce(account, nonce, data.data());
+  const uint64_t hit = poc::ScoopHit(round.gensig, data.data() + round.scoop * poc::kScoopSize);
+  return poc::Deadline(hit, base_target);
+}
+
+json Number(uint64_t v, bool as_number) { return as_number ? json(v) : json(std::to_string(v)); }
+
+template <typename T>
+void Keep(std::deque<T>& d, T item) {
+  d.push_back(std::move(item));
+  while (d.size() > kKeep) d.pop_front();
+}
+
+}  // namespace
+
+PoolState::PoolState(PoolConfig config, Clock clock)
+    : config_(config), clock_(std::move(clock)), start_(clock_()), rng_(config.seed) {}
+
+const RoundRecord& PoolState::Current() {
+  const auto block = std::max<int64_t>(config_.block_time.count(), 1);
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock_() - start_).count();
+  const uint64_t wanted = static_cast<uint64_t>(std::max<int64_t>(elapsed, 0) / block) + 1;
+  if (wanted > rounds_made_ + kKeep) {  // long idle: skip rounds nobody will see
+    const uint64_t skip = wanted - kKeep - rounds_made_;
+    rng_.discard(4 * skip);
+    rounds_made_ += skip;
+  }
+  while (rounds_made_ < wanted) {
+    RoundRecord r;
+    r.height = config_.first_height + rounds_made_;
+    for (size_t i = 0; i < 4; ++i) {
+      const uint64_t word = rng_();
+      for (size_t b = 0; b < 8; ++b) r.gensig[i * 8 + b] = static_cast<uint8_t>(word >> (8 * b));
+    }
+    r.scoop = poc::ScoopNumber(r.gensig, r.height);
+    r.started_ms = static_cast<int64_t>(rounds_made_) * block;
+    Keep(rounds_, r);
+    ++rounds_made_;
+  }
+  return rounds_.back();
+}
+
+HttpReply PoolState::MiningInfo() {
+  std::lock_guard lock(mu_);
+  const RoundRecord& r = Current();
+  json j;
+  j["height"] = Number(r.height, config_.json_numbers);
+  j["generationSignature"] = poc::GensigToHex(r.gensig);
+  j["baseTarget"] = Number(config_.base_target, config_.json_numbers);
+  j["targetDeadline"] = Number(config_.target_deadline, config_.json_numbers);
+  return {200, j.dump()};
+}
+
+HttpReply PoolState::SubmitNonce(const std::multimap<std::string, std::string>& params) {
+  SubmissionRecord rec;
+  const auto account = Param(params, "accountId");
+  const auto nonce = Param(params, "nonce");
+  rec.claimed_height = Param(params, "blockheight");
+  rec.claimed_deadline = Param(params, "deadline");
+  RoundRecord round;
+  {
+    std::lock_guard lock(mu_);
+    round = Current();
+  }
+  rec.height = round.height;
+  HttpReply reply;
+  if (!account || !nonce) {
+    rec.reason = "Incorrect request";
+    reply = {400, json{{"errorCode", "1"}, {"errorDescription", rec.reason}}.dump()};
+  } else if (rec.claimed_height && *rec.claimed_height != round.height) {
+    rec.account = *account;
+    rec.nonce = *nonce;
+    rec.reason = "Submitted on wrong height";
+    reply = {200, json{{"errorCode", "1005"}, {"errorDescription", rec.reason}}.dump()};
+  } else {
+    rec.account = *account;
+    rec.nonce = *nonce;
+    const uint64_t computed = ComputeDeadline(*account, *nonce, round, config_.base_target);
+    rec.computed_deadline = computed;
+    if (rec.claimed_deadline && *rec.claimed_deadline != computed) {
+      rec.reason = "deadline mismatch: submitted " + std::to_string(*rec.claimed_deadline) + ", computed " +
+                   std::to_string(computed);
+      reply = {200, json{{"error", {{"code", 1004}, {"message", rec.reason}}}}.dump()};
+    } else if (computed >= config_.target_deadline) {
+      rec.reason = "deadline " + std::to_string(computed) + " exceeds the target deadline " +
+                   std::to_string(config_.target_deadline);
+      reply = {200, json{{"result", rec.reason}}.dump()};
+    } else {
+      rec.accepted = true;
+      reply = {200, json{{"result", "success"}, {"deadline", computed}}.dump()};
+    }
+  }
+  std::lock_guard lock(mu_);
+  Keep(submissions_, std::move(rec));
+  return reply;
+}
+
+std::string PoolState::StatusJson() {
+  std::lock_guard lock(mu_);
+  Current();
+  json j;
+  j["config"] = {{"port", config_.port},
+                 {"blockTimeMs", config_.block_time.count()},
+                 {"baseTarget", config_.base_target},
+                 {"targetDeadline", config_.target_deadline},
+                 {"seed", config_.seed}};
+  j["rounds"] = json::array();
+  for (const auto& r : rounds_)
+    j["rounds"].push_back({{"height", r.height},
+                           {"generationSignature", poc::GensigToHex(r.gensig)},
+                           {"scoop", r.scoop},
+                           {"startedMs", r.started_ms}});
+  j["submissions"] = json::array();
+  for (const auto& s : submissions_) {
+    json e{{"height", s.height}, {"accountId", s.account}, {"nonce", s.nonce}, {"accepted", s.accepted}};
+    if (s.claimed_height) e["blockheight"] = *s.claimed_height;
+    if (s.claimed_deadline) e["deadline"] = *s.claimed_deadline;
+    if (s.computed_deadline) e["computedDeadline"] = *s.computed_deadline;
+    if (!s.accepted) e["reason"] = s.reason;
+    j["submissions"].push_back(std::move(e));
+  }
+  return j.dump();
+}
+
+}  // namespace kyv::pool
