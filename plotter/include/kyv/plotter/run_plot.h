@@ -1,0 +1,33 @@
+// One plot job: writes the PoC2 file {account}_{start}_{nonces} into a
+// directory with the nonces a NonceProducer computes.
+//
+// The file is written as {name}.plotting and renamed to {name} only after
+// every byte is written and flushed. After each batch is flushed, the
+// progress record {name}.progress beside it is replaced, so a job started
+// again with the same account, start, count and directory continues after
+// the last flushed batch. Space is allocated up front. Two batch buffers
+// alternate: the producer fills one while a writer thread stores the other;
+// buffers plus the producer's WorkingBytes() stay within mem_bytes.
+//
+// Progress goes to `out` as "\r{Name}: {done} nonces done, ({rate} nonces/min)"
+// a few times a second ({done} counts every finished nonce of the file, so a
+// resumed job starts above 0), then a line with the total time and average
+// rate. Failures (directory missing or not writable, finished file already
+// there, too little free space or memory, disk full, write errors) are
+// returned as one-line messages; nothing finished is ever overwritten, and
+// after a write failure the job can be resumed.
+//
+// Call from one thread; RunPlot starts and joins its own threads.
+#pragma once
+
+#include <cstdio>
+
+#include "kyv/plotter/nonce_producer.h"
+#include "kyv/plotter/options.h"
+#include "kyv/result.h"
+
+namespace kyv::plotter {
+
+Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* out);
+
+}  // namespace kyv::plotter

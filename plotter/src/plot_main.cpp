@@ -1,0 +1,36 @@
+// Command-line front end shared by the plotters.
+#include "kyv/plotter/plot_main.h"
+
+#include <cstdio>
+#include <string>
+
+#include "kyv/plotter/run_plot.h"
+#include "kyv/poc/simd.h"
+
+namespace kyv::plotter {
+namespace {
+
+int Report(std::string_view program, const std::string& message, int code) {
+  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), message.c_str());
+  return code;
+}
+
+}  // namespace
+
+int PlotMain(std::string_view program, const std::vector<std::string_view>& args,
+             const ProducerFactory& make_producer) {
+  auto options = ParsePlotArgs(args);
+  if (!options.ok()) return Report(program, options.message(), 2);
+  if (options->help) {
+    std::fputs(PlotUsage(program).c_str(), stdout);
+    return 0;
+  }
+  if (Status simd = poc::InitSimdFromEnv(); !simd.ok()) return Report(program, simd.message(), 2);
+  auto producer = make_producer(*options);
+  if (!producer.ok()) return Report(program, producer.message(), 1);
+  Status status = RunPlot(*options, **producer, stdout);
+  if (!status.ok()) return Report(program, status.message(), 1);
+  return 0;
+}
+
+}  // namespace kyv::plotter

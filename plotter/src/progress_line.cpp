@@ -1,0 +1,70 @@
+// Periodic progress output of a plot job.
+#include "progress_line.h"
+
+namespace kyv::plotter {
+namespace {
+
+uint64_t PerMinute(uint64_t count, double seconds) {
+  return seconds > 0 ? static_cast<uint64_t>(static_cast<double>(count) * 60.0 / seconds) : 0;
+}
+
+}  // namespace
+
+ProgressLine::ProgressLine(std::FILE* out, std::string name, uint64_t base,
+                           const std::atomic<uint64_t>& produced)
+    : out_(out), name_(std::move(name)), base_(base), produced_(produced),
+      started_(std::chrono::steady_clock::now()) {
+  Print();
+  try {
+    thread_ = std::thread([this] { Loop(); });
+  } catch (const std::system_error&) {
+    // Without the thread only the first and last lines appear; plotting goes on.
+  }
+}
+
+ProgressLine::~ProgressLine() { Stop(); }
+
+void ProgressLine::Print() {
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  const uint64_t produced = produced_.load(std::memory_order_relaxed);
+  std::fprintf(out_, "\r%s: %llu nonces done, (%llu nonces/min)", name_.c_str(),
+               static_cast<unsigned long long>(base_ + produced),
+               static_cast<unsigned long long>(PerMinute(produced, seconds)));
+  std::fflush(out_);
+}
+
+void ProgressLine::Loop() {
+  std::unique_lock<std::mutex> lock(mu_);
+  while (!cv_.wait_for(lock, std::chrono::milliseconds(250), [this] { return stop_; })) Print();
+}
+
+void ProgressLine::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (stop_) return;
+    stop_ = true;
+  }
+  cv_.notify_all();
+  if (thread_.joinable()) thread_.join();
+  std::fputc('\n', out_);
+  std::fflush(out_);
+}
+
+void ProgressLine::Finish(const std::string& file_name) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (stop_) return;
+    stop_ = true;
+  }
+  cv_.notify_all();
+  if (thread_.joinable()) thread_.join();
+  Print();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  const uint64_t produced = produced_.load(std::memory_order_relaxed);
+  std::fprintf(out_, "\nFinished %s: %llu nonces in %.1f s, average %llu nonces/min\n", file_name.c_str(),
+               static_cast<unsigned long long>(produced), seconds,
+               static_cast<unsigned long long>(PerMinute(produced, seconds)));
+  std::fflush(out_);
+}
+
+}  // namespace kyv::plotter

@@ -1,0 +1,143 @@
+// The plot job: checks, resume, allocation, and the produce/write pipeline.
+#include "kyv/plotter/run_plot.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "kyv/poc/plot_file.h"
+#include "plot_io.h"
+#include "progress_line.h"
+#include "progress_record.h"
+
+namespace kyv::plotter {
+namespace {
+
+constexpr uint64_t kMiB = 1ull << 20;
+
+struct Paths {
+  std::string final_file, temp_file, record;
+};
+
+// Nonces per batch buffer and how many buffers (1 when one batch covers
+// everything, else 2 so that hashing and writing overlap).
+struct MemoryPlan {
+  size_t batch = 0;
+  int buffers = 0;
+};
+
+Result<MemoryPlan> PlanMemory(uint64_t mem, uint64_t working, uint64_t remaining, size_t multiple) {
+  const uint64_t fits = mem > working ? (mem - working) / poc::kNonceSize : 0;
+  if (remaining <= fits) return MemoryPlan{static_cast<size_t>(remaining), 1};
+  uint64_t batch = fits / 2;
+  if (batch >= multiple) batch -= batch % multiple;
+  if (batch == 0) {
+    const uint64_t need = (working + 2 * poc::kNonceSize + kMiB - 1) / kMiB;
+    return Fail("-mem " + std::to_string(mem / kMiB) + " MiB is too small: at least " + std::to_string(need) +
+                " MiB are needed with these threads");
+  }
+  return MemoryPlan{static_cast<size_t>(batch), 2};
+}
+
+Status CheckDirectory(const std::string& dir) {
+  const PathKind kind = GetPathKind(dir);
+  if (kind == PathKind::kMissing) return Fail("directory does not exist: " + dir);
+  if (kind != PathKind::kDirectory) return Fail("not a directory: " + dir);
+  if (!IsWritableDirectory(dir)) return Fail("directory is not writable: " + dir);
+  return Ok();
+}
+
+// Stores nonces k0 .. k0 + count - 1 of the file from a batch, flushes them
+// and then records them as done.
+Status WriteBatch(PlotFile& file, const BatchBuffer& batch, size_t count, const poc::PlotFileName& plot,
+                  uint64_t k0, const std::string& record) {
+  for (uint64_t s = 0; s < poc::kScoopsPerNonce; ++s) {
+    Status st = file.WriteAt(batch.data + s * batch.stride * poc::kScoopSize, count * poc::kScoopSize,
+                             poc::ScoopOffset(plot.nonces, s, k0));
+    if (!st.ok()) return st;
+  }
+  Status st = file.Sync();
+  if (!st.ok()) return st;
+  return ReplaceSmallFile(record, FormatProgressRecord(plot, k0 + count));
+}
+
+}  // namespace
+
+Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* out) {
+  const poc::PlotFileName plot{options.account, options.start, options.nonces};
+  if (plot.nonces == 0) return Fail("-n must be at least 1 nonce");
+  if (Status st = CheckDirectory(options.path); !st.ok()) return st;
+  const std::string name = poc::FormatPlotFileName(plot);
+  const Paths paths{JoinPath(options.path, name), JoinPath(options.path, name + ".plotting"),
+                    JoinPath(options.path, name + ".progress")};
+  if (GetPathKind(paths.final_file) != PathKind::kMissing)
+    return Fail("plot file already exists, not overwriting it: " + paths.final_file);
+
+  uint64_t done = 0;
+  const bool have_temp = GetPathKind(paths.temp_file) == PathKind::kFile;
+  if (have_temp) {
+    auto text = ReadSmallFile(paths.record);
+    if (text.ok()) done = ParseProgressRecord(*text, plot).value_or(0);
+  }
+
+  const uint64_t size = poc::PlotFileSize(plot.nonces);
+  const uint64_t allocated = have_temp ? std::min(AllocatedBytes(paths.temp_file), size) : 0;
+  auto free_space = FreeSpace(options.path);
+  if (!free_space.ok()) return free_space.error();
+  if (*free_space < size - allocated)
+    return Fail("not enough free space in " + options.path + ": the plot needs " +
+                std::to_string((size - allocated + kMiB - 1) / kMiB) + " MiB more, " +
+                std::to_string(*free_space / kMiB) + " MiB are free");
+
+  auto plan = PlanMemory(options.mem_bytes, producer.WorkingBytes(), plot.nonces - done,
+                         std::max<size_t>(1, producer.BatchMultiple()));
+  if (!plan.ok()) return plan.error();
+  std::unique_ptr<uint8_t[]> buffers[2];
+  for (int b = 0; b < plan->buffers; ++b) {
+    buffers[b].reset(new (std::nothrow) uint8_t[plan->batch * poc::kNonceSize]);
+    if (!buffers[b])
+      return Fail("cannot allocate " + std::to_string(plan->batch * poc::kNonceSize / kMiB) +
+                  " MiB for a batch of nonces");
+  }
+
+  auto file = OpenPlotFile(paths.temp_file);
+  if (!file.ok()) return file.error();
+  if (Status st = (*file)->Preallocate(size); !st.ok()) return st;
+
+  std::atomic<uint64_t> produced{0};
+  ProgressLine progress(out, producer.Name(), done, produced);
+  std::thread writer;
+  Status write_status = Ok();
+  auto join_writer = [&]() -> Status {
+    if (writer.joinable()) writer.join();
+    return write_status;
+  };
+  int current = 0;
+  for (uint64_t next = done; next < plot.nonces; next += plan->batch, current ^= plan->buffers - 1) {
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(plan->batch, plot.nonces - next));
+    const BatchBuffer batch{buffers[current].get(), plan->batch};
+    Status produced_status = producer.Produce(plot.account, plot.start + next, count, batch, produced);
+    if (Status st = join_writer(); !st.ok()) return st;
+    if (!produced_status.ok()) return produced_status;
+    try {
+      writer = std::thread([&, batch, count, next] {
+        write_status = WriteBatch(**file, batch, count, plot, next, paths.record);
+      });
+    } catch (const std::system_error& e) {
+      return Fail(std::string("cannot start the writer thread: ") + e.what());
+    }
+  }
+  if (Status st = join_writer(); !st.ok()) return st;
+  if (Status st = (*file)->Sync(); !st.ok()) return st;
+  if (Status st = (*file)->Close(); !st.ok()) return st;
+  if (Status st = RenameFile(paths.temp_file, paths.final_file); !st.ok()) return st;
+  (void)RemoveFile(paths.record);
+  progress.Finish(name);
+  return Ok();
+}
+
+}  // namespace kyv::plotter
