@@ -65,8 +65,17 @@ class FormBackend {
 std::unique_ptr<FormBackend> NewFormBackend(const Layout& layout);
 
 // Queues `fn` to run on the UI thread once control is back in its event
-// loop. False when no application is alive.
+// loop. False when no application is alive. For work the UI thread defers
+// for itself; other threads use WakeUiThread.
 bool PostToUiThread(std::function<void()> fn);
+
+// From any thread: makes the UI thread call RunPendingUiCall once control is
+// back in its event loop. The request carries no data, so everything it acts
+// on is handed over under RunOnUiThread's mutex. False when no application
+// is alive.
+bool WakeUiThread();
+// Runs the function RunOnUiThread parked, if any; extra calls do nothing.
+void RunPendingUiCall();
 
 // Runs the native event loop until QuitEventLoop is called.
 void RunNativeEventLoop();

@@ -5,7 +5,7 @@
 // until the UI thread has run it. The hand-off goes through this mutex (not
 // only through the toolkit's own queue), so the caller's writes before the
 // call and the UI thread's writes inside it are ordered for every observer,
-// ThreadSanitizer included.
+// ThreadSanitizer included: the wake-up itself carries no data.
 #include <cassert>
 #include <condition_variable>
 #include <mutex>
@@ -33,8 +33,10 @@ UiState& State() {
   return state;
 }
 
-// Runs on the UI thread, posted by RunOnUiThread.
-void RunPending() {
+}  // namespace
+
+// Runs on the UI thread, woken by RunOnUiThread.
+void detail::RunPendingUiCall() {
   auto& s = State();
   std::unique_lock lock(s.mutex);
   std::function<void()>* fn = s.pending;
@@ -45,8 +47,6 @@ void RunPending() {
   s.done = true;
   s.changed.notify_all();
 }
-
-}  // namespace
 
 void detail::BeginUiThread() {
   auto& s = State();
@@ -82,7 +82,7 @@ void RunOnUiThread(std::function<void()> fn) {
   s.busy = true;
   s.pending = &fn;
   s.done = false;
-  if (detail::PostToUiThread(&RunPending)) {
+  if (detail::WakeUiThread()) {
     s.changed.wait(lock, [&] { return s.done || !s.alive; });
   }
   s.pending = nullptr;

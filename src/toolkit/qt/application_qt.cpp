@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QMetaObject>
+#include <atomic>
 #include <cstdio>
 
 #include "backend.h"
@@ -14,10 +15,24 @@ namespace {
 
 QEventLoop* runningLoop = nullptr;  // UI thread only
 
+// Lives on the UI thread; any event posted to it runs the parked call. It
+// never reads the event, so nothing a worker allocated for the wake-up is
+// touched before RunPendingUiCall has taken the hand-off mutex.
+class UiWaker final : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    detail::RunPendingUiCall();
+    return QObject::event(e);
+  }
+};
+
+std::atomic<UiWaker*> waker{nullptr};
+
 }  // namespace
 
 struct Application::Impl {
   std::unique_ptr<QApplication> app;
+  std::unique_ptr<UiWaker> waker;
   bool mainOnTaskBar = true;
 };
 
@@ -35,11 +50,17 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
   QFont font = QApplication::font();
   font.setPixelSize(12);
   QApplication::setFont(font);
+  impl_->waker = std::make_unique<UiWaker>();
+  waker = impl_->waker.get();
   detail::BeginUiThread();
 }
 
 Application::~Application() {
+  // After EndUiThread no caller can be inside WakeUiThread: callers wake the
+  // UI thread only while holding the hand-off mutex with the UI alive.
   detail::EndUiThread();
+  waker = nullptr;
+  impl_->waker.reset();
   detail::ReleaseAllWindows();
   impl_->app.reset();
 }
@@ -50,6 +71,13 @@ bool detail::PostToUiThread(std::function<void()> fn) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) return false;
   return QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+bool detail::WakeUiThread() {
+  UiWaker* target = waker.load();
+  if (target == nullptr) return false;
+  QCoreApplication::postEvent(target, new QEvent(QEvent::User));
+  return true;
 }
 
 void detail::RunNativeEventLoop() {
@@ -65,3 +93,14 @@ void detail::QuitNativeEventLoop() {
 }
 
 }  // namespace kyv::toolkit
+
+#if defined(__SANITIZE_THREAD__)
+// Qt is not built with ThreadSanitizer: it synchronises its own threads and
+// event queues in ways the sanitizer cannot see, so the memory Qt allocates
+// and frees itself is left out. Our code stays fully checked.
+extern "C" const char* __tsan_default_suppressions() {
+  return "called_from_lib:libQt6Core.so.6\n"
+         "called_from_lib:libQt6Gui.so.6\n"
+         "called_from_lib:libQt6Widgets.so.6\n";
+}
+#endif
