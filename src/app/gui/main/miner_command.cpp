@@ -1,0 +1,28 @@
+#include "gui/main/miner_command.h"
+
+#include "kyv/platform/system.h"
+#include "utils/home.h"
+#include "utils/invocation.h"
+#include "utils/path.h"
+
+namespace kyv::gui {
+
+std::string MinerProgramPath() { return utils::GetHomePath("miner/scavenger.exe"); }
+
+std::string MinerSettingsPath(std::string_view invocationPath,
+                              const std::function<bool(const std::string&)>& exists,
+                              const std::function<std::string()>& workingDirectory) {
+  const std::string beside = utils::JoinPath({utils::DirPart(invocationPath), "config.yaml"});
+  if (exists(beside)) return beside;
+  return utils::JoinPath({workingDirectory(), "config.yaml"});
+}
+
+std::vector<std::string> MinerArguments() {
+  const auto cwd = [] {
+    auto dir = platform::CurrentDirectory();
+    return dir.ok() ? *dir : std::string();
+  };
+  return {"-c", MinerSettingsPath(utils::InvocationPath(), utils::PathExists, cwd)};
+}
+
+}  // namespace kyv::gui
