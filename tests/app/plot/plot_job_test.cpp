@@ -68,6 +68,15 @@ class Recorder {
   int finishedCalls_ = 0;
 };
 
+// The job's tasks end right after the finished call; wait for them so no
+// task outlives the recorder it calls.
+bool WaitTasksEnded() {
+  for (int i = 0; i < 4000 && PlotJob::RunningTasks() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return PlotJob::RunningTasks() == 0;
+}
+
 class PlotJobTest : public ::testing::Test {
  protected:
   std::shared_ptr<PlotJob> Run(const std::string& script) {
@@ -79,14 +88,7 @@ class PlotJobTest : public ::testing::Test {
     (*job)->RunTasks(recorder_.Callbacks());
     return *job;
   }
-  void TearDown() override {
-    // The job's tasks end right after the finished call; wait for them so no
-    // task outlives the test.
-    for (int i = 0; i < 2000 && PlotJob::RunningTasks() > 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(PlotJob::RunningTasks(), 0);
-  }
+  void TearDown() override { EXPECT_TRUE(WaitTasksEnded()); }
   TempFolder folder_;
   Recorder recorder_;
 };
@@ -135,6 +137,7 @@ TEST_F(PlotJobTest, FailingPlotterReportsItsLastErrorLine) {
     EXPECT_EQ(recorder.end().exitCode, c.exitCode) << c.script;
     EXPECT_EQ(recorder.end().Failed(), c.exitCode != 0) << c.script;
     EXPECT_EQ(recorder.end().lastErrorLine, c.lastLine) << c.script;
+    ASSERT_TRUE(WaitTasksEnded());
   }
 }
 
