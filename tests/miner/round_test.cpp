@@ -1,0 +1,192 @@
+#include "kyv/miner/round.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+#include "kyv/miner/plot_scan.h"
+#include "kyv/miner/pool_protocol.h"
+#include "kyv/poc/mining.h"
+#include "plot_fixture.h"
+
+namespace kyv::miner {
+namespace {
+
+// Collects a round's findings and waits for its end.
+struct Sink {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::map<uint64_t, Found> best;  // account -> last (best) finding
+  bool done = false;
+  RoundStats stats;
+  std::vector<std::string> lines;
+
+  Round::OnFound OnFound() {
+    return [this](const Found& f) {
+      std::lock_guard lock(mu);
+      auto it = best.find(f.account);
+      EXPECT_TRUE(it == best.end() || f.deadline < it->second.deadline) << "only improvements are reported";
+      best[f.account] = f;
+    };
+  }
+  Round::OnDone OnDone() {
+    return [this](const RoundStats& s) {
+      std::lock_guard lock(mu);
+      done = true;
+      stats = s;
+      cv.notify_all();
+    };
+  }
+  bool Wait() {
+    std::unique_lock lock(mu);
+    return cv.wait_for(lock, std::chrono::seconds(60), [&] { return done; });
+  }
+};
+
+struct LineSink : LogSink {
+  explicit LineSink(std::vector<std::string>& out) : lines(out) {}
+  void Write(const LogRecord& r) override { lines.emplace_back(r.message); }
+  std::vector<std::string>& lines;
+};
+
+RoundParams ParamsFromPool(const std::string& sig, uint64_t height, uint64_t base_target) {
+  auto info = ParseMiningInfo(R"({"height":")" + std::to_string(height) + R"(","generationSignature":")" + sig +
+                              R"(","baseTarget":")" + std::to_string(base_target) + R"("})");
+  EXPECT_TRUE(info.ok()) << info.message();
+  return RoundParams{info->height, info->gensig, info->base_target, poc::ScoopNumber(info->gensig, info->height)};
+}
+
+// The published vectors, mined from one-nonce plot files through the scan
+// and the round, as the miner does it.
+TEST(Round, PublishedVectorsThroughTheMiner) {
+  struct Vector {
+    uint64_t account, nonce;
+    const char* sig;
+    uint64_t height, base_target;
+    uint32_t scoop;
+    uint64_t deadline;
+  } vectors[] = {
+      {10282355196851764065ull, 6729, "2a0757c8af2aa43b29515c872385ede31d0742b1ea29b93a1a8c38a11b8a37a0", 41189,
+       18325193796ull, 30, 924072458ull},
+      {7009665667967103287ull, 0, "6ec823b5fd86c4aee9f7c3453cacaf4a43296f48ede77e70060ca8225c2855d0", 500000, 70312,
+       3696, 190678252334964ull},
+  };
+  for (const auto& v : vectors) {
+    testing::ScratchDir dir("vector");
+    testing::WritePlot(dir / "plots", v.account, v.nonce, 1);
+    const PlotSet plots = ScanPlotDirs({(dir / "plots").string()});
+    ASSERT_EQ(plots.total_bytes, 262144u);
+    const RoundParams params = ParamsFromPool(v.sig, v.height, v.base_target);
+    EXPECT_EQ(params.scoop, v.scoop);
+    Logger log;
+    Sink sink;
+    {
+      Round round(params, plots.drives, RoundOptions{}, log, sink.OnFound(), sink.OnDone());
+      ASSERT_TRUE(sink.Wait());
+    }
+    ASSERT_EQ(sink.best.count(v.account), 1u);
+    EXPECT_EQ(sink.best[v.account].nonce, v.nonce);
+    EXPECT_EQ(sink.best[v.account].deadline, v.deadline);
+    EXPECT_EQ(sink.stats.bytes_read, 64u);
+  }
+}
+
+// Several drives' worth of files, odd nonce counts (unaligned scoop runs) and
+// chunks smaller than a file: the round's best per account is the brute-force
+// best over every nonce.
+TEST(Round, FindsTheBestDeadlineOfEveryAccount) {
+  testing::ScratchDir dir("round");
+  struct Plot {
+    uint64_t account, start, nonces;
+  } plots[] = {{111, 0, 70}, {111, 500, 5}, {222, 10, 20}};
+  for (const auto& p : plots) testing::WritePlot(dir / "p", p.account, p.start, p.nonces);
+  const RoundParams params = ParamsFromPool("2a0757c8af2aa43b29515c872385ede31d0742b1ea29b93a1a8c38a11b8a37a0",
+                                            41190, 1000);
+  std::map<uint64_t, std::pair<uint64_t, uint64_t>> expected;  // account -> (deadline, nonce)
+  for (const auto& p : plots) {
+    std::vector<uint8_t> nonces(p.nonces * poc::kNonceSize);  // one nonce after the other
+    poc::GenerateNonces(p.account, p.start, p.nonces, nonces.data(), poc::kNonceMajor);
+    for (uint64_t n = p.start; n < p.start + p.nonces; ++n) {
+      const uint8_t* scoop = nonces.data() + (n - p.start) * poc::kNonceSize + params.scoop * 64;
+      const uint64_t d = poc::Deadline(poc::ScoopHit(params.gensig, scoop), 1000);
+      auto [it, added] = expected.emplace(p.account, std::make_pair(d, n));
+      if (!added && d < it->second.first) it->second = {d, n};
+    }
+  }
+  const PlotSet set = ScanPlotDirs({(dir / "p").string()});
+  for (unsigned workers : {1u, 3u}) {
+    Logger log;
+    Sink sink;
+    RoundOptions options;
+    options.workers = workers;
+    options.chunk_bytes = 4096;  // 64 nonces per buffer
+    options.buffers_per_drive = 2;
+    {
+      Round round(params, set.drives, options, log, sink.OnFound(), sink.OnDone());
+      ASSERT_TRUE(sink.Wait());
+    }
+    for (const auto& [account, best] : expected) {
+      EXPECT_EQ(sink.best[account].deadline, best.first) << account;
+      EXPECT_EQ(sink.best[account].nonce, best.second) << account;
+    }
+    EXPECT_EQ(sink.stats.bytes_read, (70u + 5u + 20u) * 64u);
+  }
+}
+
+TEST(Round, UnreadableFileIsLoggedAndSkipped) {
+  testing::ScratchDir dir("fault");
+  testing::WritePlot(dir / "p", 5, 0, 2);
+  testing::WritePlot(dir / "p", 6, 0, 1);
+  const PlotSet set = ScanPlotDirs({(dir / "p").string()});
+  ASSERT_EQ(set.drives.at(0).size(), 2u);
+  std::filesystem::resize_file(dir / "p/5_0_2", 1000);  // truncated after the scan
+  std::vector<std::string> lines;
+  Logger log;
+  log.AddSink(std::make_unique<LineSink>(lines));
+  Sink sink;
+  RoundParams params = ParamsFromPool("6ec823b5fd86c4aee9f7c3453cacaf4a43296f48ede77e70060ca8225c2855d0", 1, 1);
+  {
+    Round round(params, set.drives, RoundOptions{}, log, sink.OnFound(), sink.OnDone());
+    ASSERT_TRUE(sink.Wait());
+  }
+  EXPECT_EQ(sink.best.count(5), 0u);
+  EXPECT_EQ(sink.best.count(6), 1u);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("5_0_2"), std::string::npos) << lines[0];
+}
+
+TEST(Round, AbandonStopsWithoutFinishing) {
+  testing::ScratchDir dir("abandon");
+  testing::WritePlot(dir / "p", 7, 0, 64);
+  PlotSet set = ScanPlotDirs({(dir / "p").string()});
+  // The same file many times over: far more work than the test waits for.
+  auto files = set.drives.at(0);
+  for (int i = 0; i < 2000; ++i) set.drives[0].insert(set.drives[0].end(), files.begin(), files.end());
+  Logger log;
+  Sink sink;
+  RoundOptions options;
+  options.chunk_bytes = 4096;
+  options.direct_io = false;
+  RoundParams params = ParamsFromPool("6ec823b5fd86c4aee9f7c3453cacaf4a43296f48ede77e70060ca8225c2855d0", 2, 1);
+  const auto start = std::chrono::steady_clock::now();
+  {
+    Round round(params, set.drives, options, log, sink.OnFound(), sink.OnDone());
+    round.Abandon();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_FALSE(sink.done);
+}
+
+TEST(Round, NoPlotsFinishesAtOnce) {
+  Logger log;
+  Sink sink;
+  Round round(RoundParams{}, {}, RoundOptions{}, log, sink.OnFound(), sink.OnDone());
+  ASSERT_TRUE(sink.Wait());
+  EXPECT_EQ(sink.stats.bytes_read, 0u);
+  EXPECT_TRUE(round.Done());
+}
+
+}  // namespace
+}  // namespace kyv::miner

@@ -1,0 +1,110 @@
+#include "kyv/pool/pool_state.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "kyv/poc/nonce.h"
+
+namespace kyv::pool {
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+struct ManualClock {
+  Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
+  PoolState::Clock fn() {
+    return [this] { return now; };
+  }
+};
+
+PoolConfig Config() {
+  PoolConfig c;
+  c.block_time = std::chrono::milliseconds(1000);
+  c.base_target = 1000;
+  c.target_deadline = UINT64_MAX;
+  c.seed = 42;
+  return c;
+}
+
+uint64_t Deadline(uint64_t account, uint64_t nonce, const json& info, uint64_t base_target) {
+  auto sig = poc::ParseGensig(info["generationSignature"].get<std::string>());
+  const uint64_t height = std::stoull(info["height"].get<std::string>());
+  std::vector<uint8_t> data(poc::kNonceSize);
+  poc::GenerateNonces(account, nonce, 1, data.data(), poc::kNonceMajor);
+  return poc::Deadline(poc::ScoopHit(*sig, data.data() + poc::ScoopNumber(*sig, height) * 64), base_target);
+}
+
+TEST(PoolState, RoundsFollowTheClockAndTheSeed) {
+  ManualClock clock;
+  PoolState a(Config(), clock.fn());
+  PoolState b(Config(), clock.fn());
+  auto c = Config();
+  c.seed = 43;
+  PoolState other(c, clock.fn());
+  const json first = json::parse(a.MiningInfo().body);
+  EXPECT_EQ(first["height"], "1000");
+  EXPECT_EQ(first["baseTarget"], "1000");
+  clock.now += std::chrono::milliseconds(999);
+  EXPECT_EQ(json::parse(a.MiningInfo().body), first);
+  clock.now += std::chrono::milliseconds(2001);  // three block times in all
+  const json later = json::parse(a.MiningInfo().body);
+  EXPECT_EQ(later["height"], "1003");
+  EXPECT_NE(later["generationSignature"], first["generationSignature"]);
+  EXPECT_EQ(json::parse(b.MiningInfo().body), later);  // same seed, same chain
+  EXPECT_NE(json::parse(other.MiningInfo().body)["generationSignature"], later["generationSignature"]);
+  EXPECT_EQ(json::parse(a.StatusJson())["rounds"].size(), 4u);
+}
+
+TEST(PoolState, JsonNumbersOption) {
+  ManualClock clock;
+  auto c = Config();
+  c.json_numbers = true;
+  c.target_deadline = 500;
+  const json info = json::parse(PoolState(c, clock.fn()).MiningInfo().body);
+  EXPECT_EQ(info["height"], 1000);
+  EXPECT_EQ(info["baseTarget"], 1000);
+  EXPECT_EQ(info["targetDeadline"], 500);
+}
+
+TEST(PoolState, ChecksEverySubmission) {
+  ManualClock clock;
+  auto c = Config();
+  PoolState pool(c, clock.fn());
+  const json info = json::parse(pool.MiningInfo().body);
+  const uint64_t d = Deadline(77, 5, info, c.base_target);
+  using Params = std::multimap<std::string, std::string>;
+  auto submit = [&](Params p) { return pool.SubmitNonce(p); };
+
+  HttpReply ok = submit({{"accountId", "77"}, {"nonce", "5"}, {"blockheight", "1000"}, {"deadline", std::to_string(d)}});
+  EXPECT_EQ(ok.status, 200);
+  EXPECT_EQ(json::parse(ok.body), (json{{"result", "success"}, {"deadline", d}}));
+  // Without a deadline the pool computes it.
+  EXPECT_EQ(json::parse(submit({{"accountId", "77"}, {"nonce", "5"}}).body)["deadline"], d);
+
+  const json wrong_height = json::parse(submit({{"accountId", "77"}, {"nonce", "5"}, {"blockheight", "999"}}).body);
+  EXPECT_EQ(wrong_height["errorCode"], "1005");
+  const json mismatch =
+      json::parse(submit({{"accountId", "77"}, {"nonce", "5"}, {"deadline", std::to_string(d + 1)}}).body);
+  EXPECT_EQ(mismatch["error"]["code"], 1004);
+  const HttpReply bad = submit({{"accountId", "x"}, {"nonce", "5"}});
+  EXPECT_EQ(bad.status, 400);
+
+  c.target_deadline = d;  // a deadline must be below the target
+  PoolState strict(c, clock.fn());
+  const json above = json::parse(strict.SubmitNonce({{"accountId", "77"}, {"nonce", "5"}}).body);
+  ASSERT_TRUE(above["result"].is_string());
+  EXPECT_NE(above["result"], "success");
+
+  const json status = json::parse(pool.StatusJson());
+  ASSERT_EQ(status["submissions"].size(), 5u);
+  EXPECT_TRUE(status["submissions"][0]["accepted"]);
+  EXPECT_EQ(status["submissions"][0]["computedDeadline"], d);
+  EXPECT_FALSE(status["submissions"][2]["accepted"]);
+  EXPECT_EQ(status["submissions"][2]["reason"], "Submitted on wrong height");
+}
+
+}  // namespace
+}  // namespace kyv::pool
