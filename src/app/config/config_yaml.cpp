@@ -30,8 +30,21 @@ bool IsNumberLike(std::string_view text) {
   return true;
 }
 
+// Bytes that the emitter would copy raw into a plain scalar although a reader
+// takes them differently: control characters (a carriage return reads as a
+// line break) and anything outside ASCII, which may be invalid UTF-8 or one of
+// YAML's non-ASCII line breaks. In double quotes the emitter escapes controls
+// and writes valid UTF-8 (an invalid sequence becomes U+FFFD).
+bool HasRiskyBytes(std::string_view text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F) return true;
+  }
+  return false;
+}
+
 void EmitText(YAML::Emitter& out, const std::string& text) {
-  bool quote = text.empty() || IsNumberLike(text);
+  bool quote = text.empty() || IsNumberLike(text) || HasRiskyBytes(text);
   for (std::string_view word : kSpecialWords) quote = quote || text == word;
   if (quote) out << YAML::DoubleQuoted;
   out << text;

@@ -67,7 +67,7 @@ std::vector<SaveCase> SaveCases() {
                    "plot_dirs:\n"
                    "  - /srv/plots\n"
                    "  - D:\\plots\n"
-                   "  - /mnt/磁盘 1\n"
+                   "  - \"/mnt/磁盘 1\"\n"
                    "  - \"true\"\n"
                    "  - \"123\"\n"
                    "  - \"#x\"\n"
@@ -98,6 +98,23 @@ std::vector<SaveCase> SaveCases() {
                    "logfile_log_pattern: \"0x1F\"\n"
                    "cpu_worker_task_count: 4\n"
                    "language: cn\n"});
+  Config raw;
+  raw.PlotDirs = {"cr\r\rend", "bad\xFF\xE4\xB8utf8", "line\nbreak"};
+  raw.Url = "tab\tend";
+  cases.push_back({"control and invalid bytes", raw,
+                   "plot_dirs:\n"
+                   "  - \"cr\\r\\rend\"\n"
+                   "  - \"bad\xEF\xBF\xBD\xEF\xBF\xBDutf8\"\n"
+                   "  - \"line\\nbreak\"\n"
+                   "url: \"tab\\tend\"\n"
+                   "get_mining_info_interval: 0\n"
+                   "send_proxy_details: false\n"
+                   "logfile_max_count: 0\n"
+                   "logfile_max_size: 0\n"
+                   "console_log_pattern: \"\"\n"
+                   "logfile_log_pattern: \"\"\n"
+                   "cpu_worker_task_count: 0\n"
+                   "language: \"\"\n"});
   return cases;
 }
 
