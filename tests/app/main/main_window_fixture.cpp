@@ -1,0 +1,97 @@
+#include "main_window_fixture.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "config/config.h"
+#include "kyv/toolkit/toolkit.h"
+
+namespace kyv::testing {
+
+namespace fs = std::filesystem;
+
+bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+void PumpFor(std::chrono::milliseconds duration) {
+  const auto end = std::chrono::steady_clock::now() + duration;
+  PumpUntil([&] { return std::chrono::steady_clock::now() > end; }, duration + std::chrono::seconds(1));
+}
+
+void MainWindowTest::SetUp() {
+  previousDirectory_ = fs::current_path().string();
+  work_ = home_.path() + "/work";
+  fs::create_directories(work_);
+  fs::current_path(work_);
+  ::setenv("KYV_FAKE_MINER_LOG", (home_.path() + "/starts.log").c_str(), 1);
+  ::setenv("KYV_FAKE_MINER_SCRIPT", (home_.path() + "/script.txt").c_str(), 1);
+  config::CurrentConfig() = config::Config{};
+  config::CurrentConfig().Url = "http://localhost:1";
+  toolkit::testing::ClearDialogRecords();
+}
+
+void MainWindowTest::TearDown() {
+  if (form_ != nullptr) {
+    form_->StopMinerSupervisor();
+    EXPECT_TRUE(PumpUntil([&] { return form_->MinerSupervisorEnded(); }));
+    if (form_->IsVisible()) form_->Close();
+  }
+  ::unsetenv("KYV_FAKE_MINER_LOG");
+  ::unsetenv("KYV_FAKE_MINER_SCRIPT");
+  fs::current_path(previousDirectory_);
+}
+
+void MainWindowTest::InstallMiner(const std::string& script) {
+  std::ofstream(home_.path() + "/script.txt", std::ios::trunc) << script;
+  InstallProgram(KYV_FAKE_MINER);
+}
+
+void MainWindowTest::InstallProgram(const std::string& path) {
+  fs::create_directories(home_.path() + "/miner");
+  fs::copy_file(path, home_.path() + "/miner/scavenger.exe", fs::copy_options::overwrite_existing);
+}
+
+void MainWindowTest::CreateWindow() {
+  auto created = toolkit::CreateFromLayout<gui::TFormMain>("TFormMain");
+  ASSERT_TRUE(created.ok()) << created.message();
+  form_ = *created;
+}
+
+std::vector<MinerStart> MainWindowTest::Starts() const {
+  std::vector<MinerStart> starts;
+  std::ifstream log(home_.path() + "/starts.log");
+  std::string line;
+  while (std::getline(log, line)) {
+    std::istringstream fields(line);
+    MinerStart start;
+    fields >> start.nanoseconds;
+    std::getline(fields >> std::ws, start.args);
+    starts.push_back(start);
+  }
+  return starts;
+}
+
+bool MainWindowTest::WaitForStarts(size_t count, std::chrono::milliseconds limit) {
+  return PumpUntil([&] { return Starts().size() >= count; }, limit);
+}
+
+std::string MainWindowTest::ReadFile(const std::string& path) const {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace kyv::testing
