@@ -1,84 +1,84 @@
-// kyv-gpuplot: writes a PoC2 plot file with nonces computed on OpenCL
-// devices. Errors go to standard error as one line each (a kernel build
-// failure adds the build log) and the exit status is 1.
+// kyv-gpuplot: the plot generator of kyv-plot with the nonces computed on
+// OpenCL devices. Takes kyv-plot's options plus -d <devices file> (default
+// devices.txt beside the program) and -l (list the OpenCL platforms and
+// devices). Writes the same file with the same progress lines and errors.
 #include <cstdio>
-#include <iostream>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kyv/gpuplot/cl_devices.h"
 #include "kyv/gpuplot/devices_file.h"
-#include "kyv/gpuplot/gpu_plot.h"
+#include "kyv/gpuplot/gpu_producer.h"
 #include "kyv/gpuplot/kernel_sources.h"
-#include "kyv/gpuplot/nonce_engine.h"
-#include "kyv/gpuplot/options.h"
-#include "kyv/gpuplot/plot_writer.h"
 #include "kyv/gpuplot/program_dir.h"
+#include "kyv/plotter/plot_main.h"
 
 namespace {
 
 using namespace kyv::gpuplot;
 
-int fail(const std::string& message) {
-  std::cout << std::flush;
-  std::cerr << message << "\n" << std::flush;
-  return 1;
+constexpr std::string_view kProgram = "kyv-gpuplot";
+const std::set<std::string_view> kValueOptions = {"-id", "-sn", "-n", "-t", "-path", "-mem"};
+constexpr const char* kGpuUsage =
+    "  -d <file>    devices file, one line per device: platform device globalWork localWork"
+    " hashesPerCall (default: devices.txt beside the program)\n"
+    "  -l           list the OpenCL platforms and devices\n";
+
+int report(const std::string& message, int code) {
+  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(kProgram.size()), kProgram.data(),
+               message.c_str());
+  return code;
 }
 
 int listDevices() {
   auto platforms = ListPlatforms();
-  if (!platforms) return fail(platforms.message());
-  std::cout << FormatDeviceList(*platforms) << std::flush;
+  if (!platforms) return report(platforms.message(), 1);
+  std::fputs(FormatDeviceList(*platforms).c_str(), stdout);
   return 0;
 }
 
-int plot(const GpuPlotOptions& options) {
+kyv::Result<std::unique_ptr<kyv::plotter::NonceProducer>> makeProducer(
+    const std::optional<std::string>& devicesFile) {
   auto programDir = ProgramDirectory();
-  if (!programDir) return fail(programDir.message());
-  const std::string devicesPath =
-      options.devicesFile ? *options.devicesFile : (*programDir / "devices.txt").string();
-  auto devices = LoadDevicesFile(devicesPath);
-  if (!devices) return fail(devices.message());
+  if (!programDir) return programDir.error();
+  auto devices =
+      LoadDevicesFile(devicesFile ? *devicesFile : (*programDir / "devices.txt").string());
+  if (!devices) return devices.error();
   auto sources = LoadKernelSources(*programDir / "kernel");
-  if (!sources) return fail(sources.message());
-
-  PlotJob job{options.account, options.startNonce, options.nonces};
-  if (options.memBytes) {
-    const uint64_t perDevice = *options.memBytes / devices->size() / kNonceBytes;
-    if (perDevice == 0) {
-      return fail("-mem is too small: each device needs at least 256 KiB (one nonce)");
-    }
-    job.batchLimit = perDevice;
-  }
-
-  std::vector<std::unique_ptr<GpuNonceEngine>> engines;
-  for (const DeviceConfig& config : *devices) {
-    auto engine = GpuNonceEngine::Open(config, *sources);
-    if (!engine) return fail(engine.message());
-    engines.push_back(std::move(*engine));
-  }
-  auto writer = PlotWriter::Create(options.path, options.account, options.startNonce,
-                                   options.nonces);
-  if (!writer) return fail(writer.message());
-  if (kyv::Status s = RunGpuPlot(job, engines, **writer, std::cout); !s) {
-    std::cout << "\n";
-    return fail(s.message());
-  }
-  std::cout << "\n" << std::flush;
-  return 0;
+  if (!sources) return sources.error();
+  auto producer = GpuNonceProducer::Open(*devices, *sources);
+  if (!producer) return producer.error();
+  return std::unique_ptr<kyv::plotter::NonceProducer>(std::move(*producer));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  auto options = ParseOptions(args);
-  if (!options) return fail(options.message() + "\n" + UsageText());
-  if (options->help) {
-    std::cout << UsageText() << std::flush;
-    return 0;
+  std::vector<std::string_view> args;
+  std::optional<std::string> devicesFile;
+  bool list = false;
+  bool help = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-l") {
+      list = true;
+    } else if (arg == "-d") {
+      if (i + 1 >= argc) return report("-d needs a value", 2);
+      devicesFile = argv[++i];
+    } else {
+      help = help || arg == "-h" || arg == "--help";
+      args.push_back(arg);
+      // The plotter's options with a value: the value goes along unread.
+      if (kValueOptions.contains(arg) && i + 1 < argc) args.push_back(argv[++i]);
+    }
   }
-  if (options->list) return listDevices();
-  return plot(*options);
+  if (list && !help) return listDevices();
+  const int status = kyv::plotter::PlotMain(
+      kProgram, args, [&](const kyv::plotter::PlotOptions&) { return makeProducer(devicesFile); });
+  if (help && status == 0) std::fputs(kGpuUsage, stdout);
+  return status;
 }

@@ -13,6 +13,8 @@ namespace {
 // Per work item: the nonce and its 16-byte seed, as the kernels lay it out.
 constexpr uint64_t kScratchBytes = kNonceBytes + 16;
 constexpr uint32_t kHashesPerNonce = 8192;
+constexpr size_t kScoopBytes = 64;
+constexpr size_t kScoopsPerNonce = 4096;
 
 std::string mib(uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB"; }
 
@@ -175,14 +177,28 @@ Status GpuNonceEngine::Start(uint64_t account, uint64_t startNonce, uint32_t cou
 }
 
 Status GpuNonceEngine::Finish(std::span<uint8_t> out) {
+  if (out.size() != pending_ * kNonceBytes) {
+    pending_ = 0;
+    static_cast<void>(clFinish(queue_.get()));
+    return Fail("Invalid output buffer for the batch");
+  }
+  return FinishInto(out.data(), pending_ * kScoopBytes);
+}
+
+Status GpuNonceEngine::FinishInto(uint8_t* dst, size_t rowPitch) {
   const uint32_t count = pending_;
   pending_ = 0;
-  if (count == 0 || out.size() != count * kNonceBytes) {
+  const size_t row = count * kScoopBytes;
+  if (count == 0 || rowPitch < row) {
     static_cast<void>(clFinish(queue_.get()));
-    return Fail("Invalid output buffer for a batch of " + std::to_string(count) + " nonces");
+    return Fail("Invalid output buffer for the batch");
   }
-  const cl_int err = clEnqueueReadBuffer(queue_.get(), output_.get(), CL_TRUE, 0, out.size(),
-                                         out.data(), 0, nullptr, nullptr);
+  // One rectangle read: 4096 rows (scoops) of count * 64 bytes each.
+  const size_t origin[3] = {0, 0, 0};
+  const size_t region[3] = {row, kScoopsPerNonce, 1};
+  const cl_int err =
+      clEnqueueReadBufferRect(queue_.get(), output_.get(), CL_TRUE, origin, origin, region, row,
+                              0, rowPitch, 0, dst, 0, nullptr, nullptr);
   if (err != CL_SUCCESS) {
     static_cast<void>(clFinish(queue_.get()));
     return ClFail("OpenCL device " + deviceName_ + " failed to plot", err);

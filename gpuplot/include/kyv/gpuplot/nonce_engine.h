@@ -47,6 +47,9 @@ class GpuNonceEngine {
   Status Start(uint64_t account, uint64_t startNonce, uint32_t count);
   // Waits for the queued batch; `out` holds count * kNonceBytes bytes.
   Status Finish(std::span<uint8_t> out);
+  // The same into a wider scoop-major buffer: scoop s of the batch's nonce k
+  // goes to dst + s * rowPitch + k * 64 (rowPitch >= count * 64).
+  Status FinishInto(uint8_t* dst, size_t rowPitch);
 
  private:
   GpuNonceEngine() = default;
