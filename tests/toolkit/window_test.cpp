@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTableWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -228,6 +231,22 @@ TEST(Window, PopupMenuItemsReportTheirTag) {
   w->menu->Item(1)->Click();
   w->menu->Item(0)->Click();
   EXPECT_EQ(w->menuTags, (std::vector<long long>{7, 2}));
+
+  // A right click on the list opens the attached menu.
+  w->SetCaption("菜单");
+  w->Show();
+  auto* table = TopLevel("菜单")->findChild<QTableWidget*>();
+  ASSERT_NE(table, nullptr);
+  QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(20, 20), table->viewport()->mapToGlobal(QPoint(20, 20)));
+  QApplication::sendEvent(table->viewport(), &rightClick);
+  auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(popup, nullptr);
+  ASSERT_EQ(popup->actions().size(), 2);
+  EXPECT_EQ(popup->actions()[0]->text(), QString::fromUtf8("移除路径"));
+  popup->actions()[0]->trigger();
+  EXPECT_EQ(w->menuTags.back(), 2);
+  popup->close();
+  w->Close();
 
   // A new menu replaces the attached one.
   PopupMenu* replacement = w->NewPopupMenu();
