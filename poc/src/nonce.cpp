@@ -43,7 +43,8 @@ struct NonceWorkspace::Impl {
     const detail::Kernels* active = &detail::ActiveKernels();
     if (active == kernels) return;
     const size_t bytes = detail::ScratchWords(active->lanes) * sizeof(uint32_t);
-    void* p = std::aligned_alloc(detail::kScratchAlign, bytes);
+    const size_t rounded = (bytes + detail::kScratchAlign - 1) / detail::kScratchAlign * detail::kScratchAlign;
+    void* p = std::aligned_alloc(detail::kScratchAlign, rounded);
     if (p == nullptr) throw std::bad_alloc();
     scratch.reset(static_cast<uint32_t*>(p));
     kernels = active;

@@ -66,7 +66,7 @@ TEST(Mining, DeadlineAndGensigText) {
 
 // Deadlines of published (account, nonce, block) triples, with the active
 // (best) variant generating the nonce.
-TEST(Mining, PublishedDeadlines) {
+TEST(MiningSlow, PublishedDeadlines) {
   struct Case {
     uint64_t account, nonce;
     const char* gensig;
@@ -89,7 +89,8 @@ TEST(Mining, PublishedDeadlines) {
 }
 
 // Account 4297397359864028267, nonce 0, scoop 0 against the generation
-// signature of the height-500000 block.
+// signature of the height-500000 block. One nonce group with the best
+// variant: the one nonce test cheap enough for sanitizer builds.
 TEST(Mining, PublishedHitOfScoopZero) {
   std::vector<uint8_t> nonce(kNonceSize);
   GenerateNonce(4297397359864028267u, 0, nonce.data());
@@ -100,7 +101,7 @@ TEST(Mining, PublishedHitOfScoopZero) {
 // Every variant reproduces the portable nonces, nonce-major and scoop-major
 // (at an offset inside a wider batch), for a count that is not a multiple
 // of any lane width.
-TEST(Nonce, EveryVariantMatchesPortable) {
+TEST(NonceSlow, EveryVariantMatchesPortable) {
   const uint64_t account = 11424087411148401423u, start = 0xFFFFFFFFu - 2;  // crosses 2^32
   const size_t count = 3;
   std::vector<uint8_t> expected(count * kNonceSize);
