@@ -6,9 +6,10 @@
 // the translation lookup): write it only with `Language.Set`, on the UI thread
 // or before other threads exist; readers see the old or the new code whole.
 //
-// Save writes the record as YAML into a temporary file beside the target and
-// renames it over the target, so an interrupted save leaves the old file. Its
-// Status is informative only: callers go on with the record in memory.
+// Save writes the record as YAML (texts as valid UTF-8, each invalid byte
+// becoming U+FFFD) into a temporary file beside the target and renames it
+// over the target, so an interrupted save leaves the old file. Its Status is
+// informative only: callers go on with the record in memory.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "config/config.h"
+#include "config/utf8.h"
 
 namespace kyv::config {
 namespace {
@@ -32,9 +33,10 @@ bool IsNumberLike(std::string_view text) {
 
 // Bytes that the emitter would copy raw into a plain scalar although a reader
 // takes them differently: control characters (a carriage return reads as a
-// line break) and anything outside ASCII, which may be invalid UTF-8 or one of
-// YAML's non-ASCII line breaks. In double quotes the emitter escapes controls
-// and writes valid UTF-8 (an invalid sequence becomes U+FFFD).
+// line break) and anything outside ASCII, which may be one of YAML's non-ASCII
+// line breaks. In double quotes the emitter escapes them. Texts are made valid
+// UTF-8 first, our way (each invalid byte becomes U+FFFD): the emitter's own
+// decoder would turn an overlong form into the character it stands for.
 bool HasRiskyBytes(std::string_view text) {
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -43,7 +45,8 @@ bool HasRiskyBytes(std::string_view text) {
   return false;
 }
 
-void EmitText(YAML::Emitter& out, const std::string& text) {
+void EmitText(YAML::Emitter& out, const std::string& raw) {
+  const std::string text = ValidUtf8(raw);
   bool quote = text.empty() || IsNumberLike(text) || HasRiskyBytes(text);
   for (std::string_view word : kSpecialWords) quote = quote || text == word;
   if (quote) out << YAML::DoubleQuoted;

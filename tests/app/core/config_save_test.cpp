@@ -99,12 +99,13 @@ std::vector<SaveCase> SaveCases() {
                    "cpu_worker_task_count: 4\n"
                    "language: cn\n"});
   Config raw;
-  raw.PlotDirs = {"cr\r\rend", "bad\xFF\xE4\xB8utf8", "line\nbreak"};
+  raw.PlotDirs = {"cr\r\rend", "bad\xFF\xE4\xB8utf8", "over\xC0\xBAlong", "line\nbreak"};
   raw.Url = "tab\tend";
   cases.push_back({"control and invalid bytes", raw,
                    "plot_dirs:\n"
                    "  - \"cr\\r\\rend\"\n"
-                   "  - \"bad\xEF\xBF\xBD\xEF\xBF\xBDutf8\"\n"
+                   "  - \"bad\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDutf8\"\n"
+                   "  - \"over\xEF\xBF\xBD\xEF\xBF\xBDlong\"\n"
                    "  - \"line\\nbreak\"\n"
                    "url: \"tab\\tend\"\n"
                    "get_mining_info_interval: 0\n"

@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "config/utf8.h"
+
 namespace kyv::gui {
 
-// The bytes of `text` as valid UTF-8: valid sequences (no overlong form, no
-// surrogate, nothing above U+10FFFF) are kept, and every byte that does not
-// begin one becomes U+FFFD (EF BF BD).
-std::string ValidUtf8(std::string_view text);
+// The bytes of a text as valid UTF-8, each invalid byte becoming U+FFFD.
+using kyv::config::ValidUtf8;
 
 // The part of `text` between the first `start` and the first `end` after it,
 // all three re-encoded with ValidUtf8 first. Empty when `start` does not

@@ -1,0 +1,17 @@
+// Re-encoding bytes as valid UTF-8.
+//
+// Valid sequences (no overlong form, no surrogate, nothing above U+10FFFF)
+// are kept; every byte that does not begin one becomes U+FFFD (EF BF BD), so
+// a truncated three-byte sequence gives one replacement per byte. The settings
+// writer uses it so that the file is valid UTF-8, and SubleString on the texts
+// it cuts. Pure function; any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kyv::config {
+
+std::string ValidUtf8(std::string_view text);
+
+}  // namespace kyv::config
