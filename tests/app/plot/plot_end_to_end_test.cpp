@@ -1,0 +1,118 @@
+// The real plotter run from the plot window, and the real miner mining the
+// plot it made against the local test pool, which checks every deadline by
+// recomputing it. A small nonce count per unit of capacity keeps it short.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "config/config.h"
+#include "kyv/platform/delimited_reader.h"
+#include "kyv/platform/process.h"
+#include "plot_window_fixture.h"
+#include "utils/random.h"
+
+namespace kyv::gui::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::DelimitedReader;
+using platform::Pipe;
+using platform::Process;
+using platform::ReadPiece;
+
+constexpr int64_t kNonces = 32;
+
+// A child whose standard output is read line by line; killed at the end.
+struct Child {
+  std::shared_ptr<Process> process;
+  std::unique_ptr<DelimitedReader> lines;
+
+  Child(const std::string& program, std::vector<std::string> args) {
+    auto out = Pipe::Create();
+    auto err = Pipe::Create();
+    if (!out || !err) return;
+    auto started = Process::Start({program, std::move(args), true}, *out, *err);
+    EXPECT_TRUE(started.ok()) << started.message();
+    if (!started) return;
+    process = *started;
+    lines = std::make_unique<DelimitedReader>(out->TakeReadEnd());
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  // The first line holding `text`, or "" when the stream ends first.
+  std::string LineWith(const std::string& text) {
+    while (lines) {
+      ReadPiece piece = lines->ReadUntil('\n');
+      if (piece.kind != ReadPiece::Kind::Piece) return "";
+      if (piece.data.find(text) != std::string::npos) return piece.data;
+    }
+    return "";
+  }
+  ~Child() {
+    if (process) {
+      (void)process->Kill();
+      (void)process->Wait();
+    }
+  }
+};
+
+TEST_F(PlotWindowTest, RealPlotterMakesAPlotThatTheMinerMines) {
+#if !defined(KYV_PLOT_PROGRAM) || !defined(KYV_MINE_PROGRAM) || !defined(KYV_POOL_PROGRAM)
+  GTEST_SKIP() << "kyv-plot, kyv-mine or kyv-pool not built";
+#else
+  fs::create_directories(plotter_.parent_path());
+  fs::copy_file(KYV_PLOT_PROGRAM, plotter_);
+  gui::testing::SetNoncesPerCapacityUnit(kNonces);
+  TFormPlot* form = NewWindow();
+  ASSERT_TRUE(form);
+  Fill(form, plotDir_.string(), "1", "1", "123", "2");
+  utils::SeedRandom(7);
+  const int64_t startNonce = utils::Random();
+  utils::SeedRandom(7);
+  ::testing::internal::CaptureStdout();
+  form->ButtonStart->Click();
+  ASSERT_TRUE(WaitIdle(form)) << form->LabelInfo->Caption();
+  const std::string copies = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(copies.find("CPU: 32 nonces done"), std::string::npos) << copies;
+  const fs::path plot = plotDir_ / ("123_" + std::to_string(startNonce) + "_32");
+  ASSERT_TRUE(fs::exists(plot)) << copies;
+  EXPECT_EQ(fs::file_size(plot), static_cast<uintmax_t>(kNonces) * 262144);
+
+  Child pool(KYV_POOL_PROGRAM, {"--port", "0", "--target-deadline", "18446744073709551615"});
+  const std::string listening = pool.LineWith("listening on ");
+  ASSERT_FALSE(listening.empty());
+  const std::string url = listening.substr(listening.find("http://"), listening.find_last_not_of("\r\n") -
+                                                                          listening.find("http://") + 1);
+  config::Config settings;
+  settings.SetDefaults();
+  settings.PlotDirs = {plotDir_.string()};
+  settings.Url = url;
+  settings.GetMiningInfoInterval = 200;
+  settings.ConsoleLogPattern = "{m}{n}";
+  const fs::path settingsFile = home_.path() / "config.yaml";
+  ASSERT_TRUE(settings.SaveTo(settingsFile.string()).ok());
+
+  // The miner writes its log files beside its working directory.
+  const fs::path oldCwd = fs::current_path();
+  fs::current_path(home_.path());
+  Child miner(KYV_MINE_PROGRAM, {"-c", settingsFile.string()});
+  fs::current_path(oldCwd);
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 600 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!done && miner.process) (void)miner.process->Kill();
+  });
+  EXPECT_NE(miner.LineWith("path=" + plotDir_.string() + ", files=1"), "");
+  const std::string accepted = miner.LineWith("deadline accepted: account=123, nonce=");
+  done = true;
+  watchdog.join();
+  ASSERT_NE(accepted, "");
+  const int64_t nonce = std::stoll(accepted.substr(accepted.find("nonce=") + 6));
+  EXPECT_GE(nonce, startNonce);
+  EXPECT_LT(nonce, startNonce + kNonces);
+#endif
+}
+
+}  // namespace
+}  // namespace kyv::gui::testing
