@@ -5,15 +5,16 @@
 // follows:
 // - `mapCapacity` is safe for concurrent use by itself (the miner's output
 //   reader stores, the UI thread looks up);
-// - `process` is an atomic shared pointer: MinerSupervisor stores the miner it
-//   started last, UI handlers load, kill and clear it;
+// - `process` is a shared pointer whose every load and store is atomic (a
+//   small mutex, which ThreadSanitizer can follow, unlike the lock hidden in
+//   std::atomic<std::shared_ptr>): MinerSupervisor stores the miner it started
+//   last, UI handlers load, kill and clear it;
 // - `pathList` is touched on the UI thread only;
 // - `jobInfo`, `information` and `capacity` are written by the miner's output
 //   reader and read on the UI thread, each access under the record's one lock.
 // TFormPlotFields is touched on the UI thread only. Nothing here fails.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -39,10 +40,27 @@ class CapacityMap {
   std::map<std::string, std::string> entries_;
 };
 
+// A shared pointer to a child process that any thread may load or replace.
+class SharedProcess {
+ public:
+  std::shared_ptr<kyv::platform::Process> load() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return ptr_;
+  }
+  void store(std::shared_ptr<kyv::platform::Process> process) {
+    std::lock_guard<std::mutex> lock(mu_);
+    ptr_.swap(process);
+  }
+
+ private:
+  mutable std::mutex mu_;
+  std::shared_ptr<kyv::platform::Process> ptr_;
+};
+
 class TFormMainFields {
  public:
   CapacityMap mapCapacity;
-  std::atomic<std::shared_ptr<kyv::platform::Process>> process;
+  SharedProcess process;
   std::vector<std::string> pathList;
 
   std::string jobInfo() const;
