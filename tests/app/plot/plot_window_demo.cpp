@@ -1,0 +1,47 @@
+// kyv_plot_window_demo: shows one plot window in a chosen state, for looking
+// at it on a real display (e.g. under Xvfb with a screenshot tool).
+//
+//   kyv_plot_window_demo cn|en before|during|after|failed <plot dir>
+//
+// "during" and "after" run a scripted plotter written to
+// $HOME/miner/XPlotter.exe, so point HOME at a scratch folder.
+#include <filesystem>
+#include <string>
+
+#include "config/config.h"
+#include "fake_plotter.h"
+#include "gui/plot/tform_plot.h"
+#include "kyv/toolkit/toolkit.h"
+
+namespace tk = kyv::toolkit;
+
+int main(int argc, char** argv) {
+  if (argc < 4) return 2;
+  const std::string language = argv[1], state = argv[2], dir = argv[3];
+  tk::Application app(argc, argv);
+  kyv::config::CurrentConfig().Language.Set(language);
+  kyv::gui::RegisterPlotLayout();
+  tk::testing::EnableDialogHooks();
+  auto created = tk::CreateFromLayout<kyv::gui::TFormPlot>("TFormPlot");
+  if (!created) return 1;
+  kyv::gui::TFormPlot* form = *created;
+  const char* home = std::getenv("HOME");
+  const std::filesystem::path plotter = std::filesystem::path(home ? home : ".") / "miner" / "XPlotter.exe";
+  if (state == "during") {
+    kyv::gui::testing::WriteFakePlotter(plotter, "printf '\\rCPU: 1234 nonces done, (600 nonces/min)\\r'; exec sleep 600");
+  } else if (state == "failed") {
+    kyv::gui::testing::WriteFakePlotter(plotter, "printf 'kyv-plot: not enough free space in the directory\\n' >&2; exit 1");
+  } else {
+    kyv::gui::testing::WriteFakePlotter(plotter, "printf '\\rCPU: 4096 nonces done\\n'");
+  }
+  tk::testing::QueueDirectoryChoice({true, dir});
+  form->ButtonSel->Click();
+  form->EditId->SetText("12345678901234567890");
+  if (state != "before") {
+    form->EditCapacity->SetText("1");
+    form->ButtonStart->Click();
+  }
+  tk::RunEventLoop();
+  kyv::gui::KillAllPlotters();
+  return 0;
+}
