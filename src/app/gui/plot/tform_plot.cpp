@@ -55,6 +55,10 @@ void TFormPlot::OnFormClose(toolkit::Object&, toolkit::CloseAction&) {
   if (fields.process) stopJob();
 }
 
+void TFormPlot::ShowMessage(const std::string& text) {
+  toolkit::RunOnUiThread([&text] { toolkit::ShowMessageBox(text); });
+}
+
 void TFormPlot::stopJob() {
   if (job_ && job_->process() == fields.process) {
     (void)job_->Stop();

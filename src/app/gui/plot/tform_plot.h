@@ -17,7 +17,8 @@
 // KillAllPlotters() kills the plotter of every plot job of the process, in
 // every plot window; the main window calls it when the application ends.
 //
-// Thread: everything here runs on the UI thread, KillAllPlotters included.
+// Thread: everything here runs on the UI thread, KillAllPlotters included,
+// except ShowMessage, which is for other tasks.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +64,9 @@ class TFormPlot : public toolkit::Window {
 
   void setLanguage();
   void updateInfo(const std::string& text);
+  // A message box shown from a task other than the UI thread; returns once
+  // it has been dismissed.
+  void ShowMessage(const std::string& text);
 
   const toolkit::Bindings& GetBindings() const override;
 
