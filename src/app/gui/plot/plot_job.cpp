@@ -1,6 +1,7 @@
 #include "gui/plot/plot_job.h"
 
 #include <chrono>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -35,13 +36,20 @@ void Unregister(const PlotJob* job) {
 }
 
 // Runs body on a task of its own that keeps the job alive until it ends.
-void StartTask(std::shared_ptr<PlotJob> job, void (PlotJob::*body)()) {
+// False when no thread could be made.
+bool StartTask(std::shared_ptr<PlotJob> job, void (PlotJob::*body)()) {
   gRunningTasks.fetch_add(1);
-  std::thread([job = std::move(job), body]() mutable {
-    ((*job).*body)();
-    job.reset();
+  try {
+    std::thread([job = std::move(job), body]() mutable {
+      ((*job).*body)();
+      job.reset();
+      gRunningTasks.fetch_sub(1);
+    }).detach();
+    return true;
+  } catch (const std::system_error&) {
     gRunningTasks.fetch_sub(1);
-  }).detach();
+    return false;
+  }
 }
 
 }  // namespace
@@ -71,9 +79,11 @@ void PlotJob::RunTasks(Callbacks callbacks) {
     std::lock_guard<std::mutex> lock(mutex_);
     runningReaders_ = 2;
   }
-  StartTask(shared_from_this(), &PlotJob::ReadOutput);
-  StartTask(shared_from_this(), &PlotJob::ReadErrors);
-  StartTask(shared_from_this(), &PlotJob::AwaitEnd);
+  // A reader that cannot run counts as ended; without a waiter nobody would
+  // notice the plotter's end, so it is stopped instead.
+  if (!StartTask(shared_from_this(), &PlotJob::ReadOutput)) ReaderEnded();
+  if (!StartTask(shared_from_this(), &PlotJob::ReadErrors)) ReaderEnded();
+  if (!StartTask(shared_from_this(), &PlotJob::AwaitEnd)) (void)Stop();
 }
 
 Status PlotJob::Stop() {

@@ -6,7 +6,9 @@
 // returns and at line feeds (plot_output.h), one reader of standard error,
 // split at carriage returns, and the waiter. The readers hand every piece to
 // `Callbacks::updateInfo` through `Callbacks::runOnUi`, which must run the
-// function on the UI thread and return after it has run.
+// function on the UI thread and return after it has run. Standard output has
+// one reader, not one per way of splitting, so each of its bytes reaches
+// exactly one piece, in order, and each copy on standard output appears once.
 //
 // The waiter waits for the plotter's exit, gives the readers a moment to
 // drain what the plotter wrote before it exited, then sets the stop flag and
