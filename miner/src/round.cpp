@@ -1,5 +1,6 @@
 #include "kyv/miner/round.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -164,6 +165,27 @@ struct Round::State {
   }
 };
 
+namespace {
+
+// Buffers a drive needs this round: its chunk count (capped), and the bytes
+// of its largest read, so that small plots cost little to set up.
+struct DriveNeeds {
+  uint64_t chunks = 0;
+  size_t largest = 0;
+};
+
+DriveNeeds Needs(const std::vector<PlotFile>& files, size_t chunk_bytes) {
+  DriveNeeds n;
+  for (const auto& f : files) {
+    const uint64_t run = f.id.nonces * poc::kScoopSize;
+    n.chunks += (run + chunk_bytes - 1) / chunk_bytes;
+    n.largest = static_cast<size_t>(std::max<uint64_t>(n.largest, std::min<uint64_t>(run, chunk_bytes)));
+  }
+  return n;
+}
+
+}  // namespace
+
 Round::Round(RoundParams params, std::vector<std::vector<PlotFile>> drives, RoundOptions options, Logger& log,
              OnFound on_found, OnDone on_done) {
   if (options.workers == 0) options.workers = 1;
@@ -172,21 +194,26 @@ Round::Round(RoundParams params, std::vector<std::vector<PlotFile>> drives, Roun
   const unsigned buffers = options.buffers_per_drive ? options.buffers_per_drive : options.workers + 2;
   state_ = std::make_unique<State>(params, std::move(drives), options, log, std::move(on_found), std::move(on_done));
   State& s = *state_;
+  uint64_t total_chunks = 0;
   for (size_t d = 0; d < s.pools.size(); ++d) {
     auto& pool = s.pools[d];
-    for (unsigned i = 0; i < buffers; ++i) {
-      auto buffer = AllocateAligned(options.chunk_bytes + 2 * kDirectAlignment);
+    const DriveNeeds needs = Needs(s.drives[d], options.chunk_bytes);
+    total_chunks += needs.chunks;
+    const uint64_t count = std::min<uint64_t>(buffers, needs.chunks);
+    for (uint64_t i = 0; i < count; ++i) {
+      auto buffer = AllocateAligned(needs.largest + 2 * kDirectAlignment);
       if (!buffer) break;
       pool.free.push_back(pool.buffers.size());
       pool.buffers.push_back(std::move(buffer));
     }
-    if (pool.buffers.empty()) {
+    if (pool.buffers.empty() && needs.chunks > 0) {
       log.Error("out of memory for read buffers: skipping a drive this round");
       s.drives[d].clear();
     }
   }
+  const auto workers = static_cast<unsigned>(std::clamp<uint64_t>(total_chunks, 1, options.workers));
   s.work = s.drives.size() + 1;
-  for (unsigned i = 0; i < options.workers; ++i) s.threads.emplace_back([&s] { s.Worker(); });
+  for (unsigned i = 0; i < workers; ++i) s.threads.emplace_back([&s] { s.Worker(); });
   for (size_t d = 0; d < s.drives.size(); ++d) s.threads.emplace_back([&s, d] { s.Reader(d); });
   s.FinishWork();
 }

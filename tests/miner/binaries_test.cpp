@@ -1,6 +1,9 @@
 // kyv-mine and kyv-pool as programs: plots from kyv-plot (when it is built),
 // the console layout of the default pattern character for character, the
 // log file, a restart after a kill, and the command line's errors.
+// g++ 12 warns falsely inside <regex> when built with sanitizers.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -42,7 +45,13 @@ class Program {
       (void)process_->Kill();
       (void)process_->Wait();
     }
-    for (auto& t : readers_) t.join();
+    Drain();
+  }
+
+  // After the exit: waits until both streams have been read to their end.
+  void Drain() {
+    for (auto& t : readers_)
+      if (t.joinable()) t.join();
   }
 
   // Waits until pred(lines) holds, at most `seconds`.
@@ -172,7 +181,7 @@ TEST(Binaries, CommandLineAndSettingsErrors) {
   for (const auto& c : cases) {
     Program p(KYV_MINE_PROGRAM, c.args);
     EXPECT_EQ(p.Wait(), c.status) << c.args[0];
-    p.WaitFor([](const auto&) { return true; }, 0);
+    p.Drain();
     if (c.out) {
       ASSERT_FALSE(p.Lines().empty());
       EXPECT_EQ(p.Lines()[0].rfind(c.out, 0), 0u) << p.Lines()[0];

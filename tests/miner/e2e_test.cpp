@@ -1,6 +1,9 @@
 // The miner against the test pool, in one process: a few rounds over small
 // plots; every accepted deadline is the pool's own recomputation, and the
 // best deadline of every account in every completed round reached the pool.
+// g++ 12 warns falsely inside <regex> when built with sanitizers.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <gtest/gtest.h>
 
 #include <map>
