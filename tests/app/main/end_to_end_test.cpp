@@ -1,0 +1,119 @@
+// The real application logic with the real miner on a small plot made by the
+// real plotter, against the local test pool: the three status lines and the
+// capacity cell show what the miner reported.
+#include <filesystem>
+#include <regex>
+
+#include "config/config.h"
+#include "kyv/platform/delimited_reader.h"
+#include "kyv/platform/process.h"
+#include "main_window_fixture.h"
+
+namespace kyv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::DelimitedReader;
+using platform::Pipe;
+using platform::Process;
+using platform::ReadPiece;
+
+// A child whose standard output is read line by line; killed at the end.
+struct Child {
+  std::shared_ptr<Process> process;
+  std::unique_ptr<DelimitedReader> lines;
+
+  Child(const std::string& program, std::vector<std::string> args) {
+    auto out = Pipe::Create();
+    auto err = Pipe::Create();
+    if (!out.ok() || !err.ok()) return;
+    auto started = Process::Start({program, std::move(args), true}, *out, *err);
+    EXPECT_TRUE(started.ok()) << started.message();
+    if (!started.ok()) return;
+    process = *started;
+    lines = std::make_unique<DelimitedReader>(out->TakeReadEnd());
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() {
+    if (process) {
+      (void)process->Kill();
+      (void)process->Wait();
+    }
+  }
+  std::string LineWith(const std::string& text) {
+    while (lines) {
+      ReadPiece piece = lines->ReadUntil('\n');
+      if (piece.kind != ReadPiece::Kind::Piece) return "";
+      if (piece.data.find(text) != std::string::npos) return piece.data;
+    }
+    return "";
+  }
+};
+
+// The last capture of pattern's group 1 in text, or "".
+std::string Last(const std::string& text, const std::string& pattern) {
+  const std::regex re(pattern);
+  std::string found;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it) {
+    found = (*it)[1].str();
+  }
+  return found;
+}
+
+TEST_F(MainWindowTest, RealMinerOnARealPlotFeedsTheStatusLines) {
+#if !defined(KYV_PLOT_PROGRAM) || !defined(KYV_MINE_PROGRAM) || !defined(KYV_POOL_PROGRAM)
+  GTEST_SKIP() << "kyv-plot, kyv-mine or kyv-pool not built";
+#else
+  const std::string plots = home_.path() + "/plots";
+  fs::create_directories(plots);
+  {
+    Child plotter(KYV_PLOT_PROGRAM, {"-id", "123", "-sn", "0", "-n", "32", "-t", "1", "-path", plots, "-mem", "8"});
+    ASSERT_TRUE(plotter.process);
+    const auto exit = plotter.process->Wait();
+    ASSERT_TRUE(exit.ok() && *exit == 0) << exit.message();
+  }
+  ASSERT_EQ(fs::file_size(plots + "/123_0_32"), 32u * 262144u);
+
+  Child pool(KYV_POOL_PROGRAM, {"--port", "0", "--target-deadline", "18446744073709551615"});
+  const std::string listening = pool.LineWith("listening on ");
+  ASSERT_FALSE(listening.empty());
+  const std::string url = Last(listening, "(http://[^\\s]+)");
+  ASSERT_FALSE(url.empty()) << listening;
+
+  config::Config& settings = config::CurrentConfig();
+  settings.SetDefaults();
+  settings.PlotDirs = {plots};
+  settings.Url = url;
+  settings.GetMiningInfoInterval = 200;
+  settings.Language.Set("en");
+  ASSERT_TRUE(settings.Save().ok());
+  InstallProgram(KYV_MINE_PROGRAM);
+
+  ::testing::internal::CaptureStdout();
+  CreateWindow();
+  const bool reported = PumpUntil(
+      [&] {
+        return form_->LabelInfo->Caption().rfind("Information: Consume ", 0) == 0 &&
+               form_->LabelCapacity->Caption() != "Capacity: --" && form_->ListViewPath->Row(0).Cell(1) != "--";
+      },
+      std::chrono::seconds(60));
+  const std::string copies = ::testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(reported) << copies;
+
+  const std::string height = Last(copies, "new block: height=([0-9]+),");
+  const std::string total = Last(copies, "total capacity=([^\\r\\n]*)");
+  const std::string size = Last(copies, "path=" + plots + ", files=1, size=([^\\r\\n]*)");
+  const std::string roundtime = Last(copies, "roundtime=([^,]*),");
+  ASSERT_FALSE(height.empty() || total.empty() || size.empty() || roundtime.empty()) << copies;
+  EXPECT_EQ(form_->LabelTask->Caption(), "Job: " + height);
+  EXPECT_EQ(form_->LabelCapacity->Caption(), "Capacity: " + total);
+  EXPECT_EQ(form_->LabelInfo->Caption(), "Information: Consume " + roundtime);
+  EXPECT_EQ(form_->ListViewPath->Row(0).Cell(1), size);
+  // Each copied line keeps its own line end and gets one more.
+  EXPECT_NE(copies.find("TiB\n\n"), std::string::npos) << copies;
+#endif
+}
+
+}  // namespace
+}  // namespace kyv::testing
