@@ -48,6 +48,7 @@ void MainWindowTest::TearDown() {
     EXPECT_TRUE(PumpUntil([&] { return form_->MinerSupervisorEnded(); }));
     if (form_->IsVisible()) form_->Close();
   }
+  config::CurrentConfig() = config::Config{};
   ::unsetenv("KYV_FAKE_MINER_LOG");
   ::unsetenv("KYV_FAKE_MINER_SCRIPT");
   fs::current_path(previousDirectory_);

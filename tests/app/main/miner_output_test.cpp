@@ -66,6 +66,7 @@ TEST(HandleMinerLine, WorkedExamplesInBothLanguages) {
 }
 
 TEST(RunOutputReaderThreads, ReadsLongLinesAndDropsAnUnterminatedTail) {
+  LanguageScope language("");
   auto pipe = platform::Pipe::Create();
   ASSERT_TRUE(pipe.ok()) << pipe.message();
   auto source = pipe->TakeReadEnd();
