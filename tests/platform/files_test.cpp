@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "system_texts.h"
 #include "test_folder.h"
 
 namespace kyv::platform {
@@ -33,10 +34,10 @@ TEST(Files, WriteReadAndReplace) {
 TEST(Files, FailuresNameThePath) {
   TestFolder folder;
   const std::string missing = folder / "missing/file";
-  EXPECT_EQ(ReadWholeFile(missing).message(), missing + ": No such file or directory");
-  EXPECT_EQ(WriteWholeFile(missing, "x", 0644).message(), missing + ": No such file or directory");
+  EXPECT_EQ(ReadWholeFile(missing).message(), missing + ": " + testing::NoSuchFolderText());
+  EXPECT_EQ(WriteWholeFile(missing, "x", 0644).message(), missing + ": " + testing::NoSuchFolderText());
   Status replaced = ReplaceFileAtomically(missing, "x");
-  EXPECT_EQ(replaced.message(), missing + ": No such file or directory");
+  EXPECT_EQ(replaced.message(), missing + ": " + testing::NoSuchFolderText());
   EXPECT_FALSE(ReadWholeFile(std::string("a\0b", 3)).ok());
   EXPECT_FALSE(ReplaceFileAtomically("", "x").ok());
 }
@@ -50,7 +51,7 @@ TEST(Files, PathExistsAndCreateDirectory) {
   ASSERT_TRUE(CreateDirectory(sub, 0755).ok());
   EXPECT_TRUE(PathExists(sub));
   Status again = CreateDirectory(sub, 0755);
-  EXPECT_EQ(again.message(), sub + ": File exists");
+  EXPECT_EQ(again.message(), sub + ": " + testing::ExistsText());
   // One level only.
   EXPECT_FALSE(CreateDirectory(folder / "a/b", 0755).ok());
 }

@@ -9,6 +9,7 @@
 
 #include "child_fixture.h"
 #include "kyv/platform/files.h"
+#include "system_texts.h"
 #include "test_folder.h"
 
 namespace kyv::platform {
@@ -67,9 +68,9 @@ TEST(Process, StartFailuresCarryTheSystemMessage) {
     std::vector<std::string> args = {"x"};
   };
   const std::vector<Case> cases = {
-      {folder + "/missing", folder + "/missing: No such file or directory"},
-      {notExecutable, notExecutable + ": Permission denied"},
-      {"", ": No such file or directory"},
+      {folder + "/missing", folder + "/missing: " + testing::NoSuchFileText()},
+      {notExecutable, notExecutable + ": " + testing::NotRunnableText()},
+      {"", ": " + testing::NoSuchFileText()},
       {testing::TestChildPath(), std::string(testing::TestChildPath()) + ": a zero byte in the program path or an argument",
        {"--out", std::string("cut\0short", 9)}},
   };
@@ -93,7 +94,7 @@ TEST(Process, KillEndsASleepingChild) {
   ASSERT_EQ(*child.out->Read(buf, sizeof buf), 5u);  // it is running
   EXPECT_FALSE(child.process->Finished());
   ASSERT_TRUE(child.process->Kill().ok());
-  EXPECT_EQ(*child.process->Wait(), 128 + 9);
+  EXPECT_EQ(*child.process->Wait(), kKilledExitCode);
   EXPECT_EQ(ReadAll(child.out), "");  // its end of the pipe has gone with it
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <barrier>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "child_fixture.h"
 #include "kyv/platform/delimited_reader.h"
 #include "kyv/platform/process.h"
+#include "start_gate.h"
 
 namespace kyv::platform {
 namespace {
@@ -24,21 +24,21 @@ TEST(ProcessThreads, KillRacingWaitNeverFailsOtherwise) {
     const std::string sleep = std::to_string(round % 3 == 2 ? 60000 : round % 3);
     testing::RunningChild child = StartChild({"--sleep-ms", sleep});
     ASSERT_TRUE(child.process);
-    std::barrier start(2);
+    testing::StartGate start(2);
     Result<int> waited{Fail("not run")};
     Status killed;
     std::thread waiter([&] {
-      start.arrive_and_wait();
+      start.ArriveAndWait();
       waited = child.process->Wait();
     });
     std::thread killer([&] {
-      start.arrive_and_wait();
+      start.ArriveAndWait();
       killed = child.process->Kill();
     });
     waiter.join();
     killer.join();
     ASSERT_TRUE(waited.ok()) << waited.message();
-    EXPECT_TRUE(*waited == 0 || *waited == 128 + 9) << *waited;
+    EXPECT_TRUE(*waited == 0 || *waited == kKilledExitCode) << *waited;
     if (!killed.ok()) {
       EXPECT_EQ(killed.message(), "process has already exited");
       EXPECT_EQ(*waited, 0);  // nobody killed it, so it ended by itself
@@ -65,15 +65,15 @@ TEST(ProcessThreads, SeveralWaitersAllReturn) {
 // runs: no child may hold a copy of the other's pipe ends.
 TEST(ProcessThreads, SimultaneousChildrenDoNotHoldEachOthersPipes) {
   for (int round = 0; round < 20; ++round) {
-    std::barrier start(2);
+    testing::StartGate start(2);
     testing::RunningChild shortLived;
     testing::RunningChild longLived;
     std::thread a([&] {
-      start.arrive_and_wait();
+      start.ArriveAndWait();
       shortLived = StartChild({"--out", "short\n", "--sleep-ms", "5"});
     });
     std::thread b([&] {
-      start.arrive_and_wait();
+      start.ArriveAndWait();
       longLived = StartChild({"--out", "long\n", "--sleep-ms", "20000"});
     });
     a.join();
@@ -87,7 +87,7 @@ TEST(ProcessThreads, SimultaneousChildrenDoNotHoldEachOthersPipes) {
 
     // The long-lived child was still running when that end of stream came.
     ASSERT_TRUE(longLived.process->Kill().ok());
-    EXPECT_EQ(*longLived.process->Wait(), 128 + 9);
+    EXPECT_EQ(*longLived.process->Wait(), kKilledExitCode);
   }
 }
 

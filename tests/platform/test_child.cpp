@@ -12,9 +12,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "test_child_platform.h"
 
 namespace {
 
@@ -26,29 +28,29 @@ void Write(std::FILE* stream, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string command = argv[i];
-    const bool hasValue = i + 1 < argc;
+  kyv::platform::testing::UseBinaryStreams();
+  const std::vector<std::string> args = kyv::platform::testing::ChildArguments(argc, argv);
+  const size_t count = args.size();
+  for (size_t i = 0; i < count; ++i) {
+    const std::string& command = args[i];
+    const bool hasValue = i + 1 < count;
     if (command == "--out" && hasValue) {
-      Write(stdout, argv[++i]);
+      Write(stdout, args[++i]);
     } else if (command == "--err" && hasValue) {
-      Write(stderr, argv[++i]);
-    } else if (command == "--fill" && i + 2 < argc) {
-      const char c = argv[i + 1][0];
-      const auto count = static_cast<size_t>(std::strtoull(argv[i + 2], nullptr, 10));
+      Write(stderr, args[++i]);
+    } else if (command == "--fill" && i + 2 < count) {
+      const char c = args[i + 1].empty() ? ' ' : args[i + 1][0];
+      const auto n = static_cast<size_t>(std::strtoull(args[i + 2].c_str(), nullptr, 10));
       i += 2;
-      Write(stdout, std::string(count, c));
+      Write(stdout, std::string(n, c));
     } else if (command == "--sleep-ms" && hasValue) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(std::atoll(argv[++i])));
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::atoll(args[++i].c_str())));
     } else if (command == "--stdin") {
       Write(stdout, std::fgetc(stdin) == EOF ? "stdin:eof" : "stdin:data");
     } else if (command == "--exit" && hasValue) {
-      std::exit(std::atoi(argv[++i]));
+      std::exit(std::atoi(args[++i].c_str()));
     } else if (command == "--echo-args") {
-      for (++i; i < argc; ++i) {
-        const std::string arg = argv[i];
-        Write(stdout, std::to_string(arg.size()) + ":" + arg + "\n");
-      }
+      for (++i; i < count; ++i) Write(stdout, std::to_string(args[i].size()) + ":" + args[i] + "\n");
     } else {
       Write(stderr, "kyv_test_child: unknown command " + command + "\n");
       return 2;

@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "system_texts.h"
+
 namespace kyv::platform {
 namespace {
 
 TEST(VolumeSpace, RootFolderHasSpace) {
-  Result<VolumeSpace> space = QueryVolumeSpace("/");
+  Result<VolumeSpace> space = QueryVolumeSpace(testing::RootFolder());
   ASSERT_TRUE(space.ok()) << space.message();
   EXPECT_GT(space->total, 0u);
   EXPECT_LE(space->freeForCaller, space->totalFree);
@@ -30,7 +32,7 @@ TEST(VolumeSpace, BadPathsFail) {
   const std::vector<Case> cases = {
       {"", "volume space: the path is empty"},
       {std::string("/tmp\0/x", 7), "volume space: the path holds a zero byte"},
-      {missing, missing + ": No such file or directory"},
+      {missing, missing + ": " + testing::NoSuchFolderText()},
   };
   for (const Case& c : cases) {
     Result<VolumeSpace> space = QueryVolumeSpace(c.path);

@@ -16,9 +16,12 @@
 // - `Wait` blocks until the child has exited and gives its exit code (128 +
 //   the signal number when a signal ended it). Several threads may wait; all
 //   return the same result.
-// - `Kill` ends the child at once (SIGKILL on POSIX, that child only). It never
-//   signals a process that has been reaped: once a Wait has seen the exit, the
-//   handle is finished and Kill fails with "process has already exited".
+// - `Kill` ends the child at once (SIGKILL on POSIX, TerminateProcess on
+//   Windows; that child only), and Wait then gives kKilledExitCode on both. It
+//   never signals a process that has been reaped: once a Wait has seen the
+//   exit, the handle is finished and Kill fails with "process has already
+//   exited". On Windows the process handle stays open until the Process is
+//   destroyed, so the process id is never reused under it.
 // - `Finished` is true once a wait has returned.
 // A Process destroyed while its child still runs leaves the child running.
 #pragma once
@@ -34,6 +37,9 @@
 #include "kyv/result.h"
 
 namespace kyv::platform {
+
+// The exit code of a child ended by Kill: 128 + SIGKILL, also on Windows.
+inline constexpr int kKilledExitCode = 128 + 9;
 
 class Process {
  public:

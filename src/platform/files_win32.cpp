@@ -1,0 +1,119 @@
+// Windows files through the W calls; UTF-8 paths are converted to UTF-16
+// (either separator works). Files are opened with full sharing so that a
+// reader never blocks a writer or a rename of someone else's.
+#include "kyv/platform/files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+#include "last_error_win32.h"
+
+namespace kyv::platform {
+namespace {
+
+using detail::LastErrorFailure;
+using detail::ScopedHandle;
+using detail::Widen;
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool HasZeroByte(const std::string& path) { return path.find('\0') != std::string::npos; }
+
+Error ZeroByteFailure(const std::string& path) {
+  return Fail("path holds a zero byte: " + path.substr(0, path.find('\0')), ERROR_INVALID_NAME);
+}
+
+Status WriteAll(HANDLE file, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    DWORD put = 0;
+    const auto chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
+    if (!::WriteFile(file, bytes.data(), chunk, &put, nullptr)) return LastErrorFailure(path, ::GetLastError());
+    bytes.remove_prefix(put);
+  }
+  return Ok();
+}
+
+// A name beside path that no other writer in this or another process uses.
+std::string TemporaryName(const std::string& path, unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  return path + ".tmp-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(counter.fetch_add(1)) +
+         "-" + std::to_string(attempt);
+}
+
+}  // namespace
+
+Result<std::string> ReadWholeFile(const std::string& path) {
+  if (HasZeroByte(path)) return ZeroByteFailure(path);
+  ScopedHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return LastErrorFailure(path, ::GetLastError());
+  std::string content;
+  char buf[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(file.get(), buf, sizeof buf, &got, nullptr)) return LastErrorFailure(path, ::GetLastError());
+    if (got == 0) return content;
+    content.append(buf, got);
+  }
+}
+
+Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+  if (path.empty()) return Fail("replace file: the path is empty", ERROR_FILE_NOT_FOUND);
+  if (HasZeroByte(path)) return ZeroByteFailure(path);
+
+  std::string temporary;
+  ScopedHandle file;
+  for (unsigned attempt = 0; !file.valid() && attempt < 100; ++attempt) {
+    temporary = TemporaryName(path, attempt);
+    file.reset(::CreateFileW(Widen(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                             nullptr));
+    const DWORD error = ::GetLastError();
+    if (!file.valid() && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      return LastErrorFailure(path, error);
+    }
+  }
+  if (!file.valid()) return LastErrorFailure(path, ERROR_FILE_EXISTS);
+
+  const std::wstring wideTemporary = Widen(temporary);
+  Status status = WriteAll(file.get(), bytes, path);
+  if (status.ok() && !::FlushFileBuffers(file.get())) status = LastErrorFailure(path, ::GetLastError());
+  if (status.ok() && !file.Close()) status = LastErrorFailure(path, ::GetLastError());
+  if (status.ok() && !::MoveFileExW(wideTemporary.c_str(), Widen(path).c_str(),
+                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    status = LastErrorFailure(path, ::GetLastError());
+  }
+  if (!status.ok()) {
+    file.Close();
+    ::DeleteFileW(wideTemporary.c_str());
+  }
+  return status;
+}
+
+Status WriteWholeFile(const std::string& path, std::string_view bytes, unsigned /*mode: no meaning here*/) {
+  if (path.empty()) return Fail("write file: the path is empty", ERROR_FILE_NOT_FOUND);
+  if (HasZeroByte(path)) return ZeroByteFailure(path);
+  // OPEN_ALWAYS and then truncating keeps an existing file's attributes and
+  // security, as a rewrite in place should; a new file is an ordinary one.
+  ScopedHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return LastErrorFailure(path, ::GetLastError());
+  if (!::SetEndOfFile(file.get())) return LastErrorFailure(path, ::GetLastError());
+  if (Status status = WriteAll(file.get(), bytes, path); !status.ok()) return status;
+  if (!file.Close()) return LastErrorFailure(path, ::GetLastError());
+  return Ok();
+}
+
+bool PathExists(const std::string& path) {
+  if (path.empty() || HasZeroByte(path)) return false;
+  return ::GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+Status CreateDirectory(const std::string& path, unsigned /*mode: no meaning here*/) {
+  if (path.empty()) return Fail("create folder: the path is empty", ERROR_PATH_NOT_FOUND);
+  if (HasZeroByte(path)) return ZeroByteFailure(path);
+  if (!::CreateDirectoryW(Widen(path).c_str(), nullptr)) return LastErrorFailure(path, ::GetLastError());
+  return Ok();
+}
+
+}  // namespace kyv::platform

@@ -1,0 +1,70 @@
+// Windows helpers of the win32 files of kyv_platform: UTF-8 <-> UTF-16 for
+// the W calls, and failure values from GetLastError codes.
+//
+// Private to this folder. Includes <windows.h> and removes the macros that
+// would rename the layer's own functions (CreateDirectory,
+// GetEnvironmentVariable). Thread-safe.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#undef CreateDirectory
+#undef GetEnvironmentVariable
+
+#include <string>
+#include <string_view>
+
+#include "kyv/platform/native_handle.h"
+#include "kyv/result.h"
+
+namespace kyv::platform::detail {
+
+// UTF-8 to UTF-16 (each invalid byte gives U+FFFD) and back.
+std::wstring Widen(std::string_view utf8);
+std::string Narrow(std::wstring_view utf16);
+
+// The system's text for a GetLastError code, without the trailing period and
+// line end, e.g. "The system cannot find the file specified".
+std::string LastErrorText(DWORD error);
+
+// Fail("<subject>: <system text>", error).
+Error LastErrorFailure(std::string_view subject, DWORD error);
+
+inline HANDLE AsHandle(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+inline NativeHandle AsNative(HANDLE handle) { return reinterpret_cast<NativeHandle>(handle); }
+
+// Closes a handle on every path out of a scope.
+class ScopedHandle {
+ public:
+  explicit ScopedHandle(HANDLE handle = nullptr) : handle_(handle) {}
+  ~ScopedHandle() { Close(); }
+  ScopedHandle(const ScopedHandle&) = delete;
+  ScopedHandle& operator=(const ScopedHandle&) = delete;
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
+  void reset(HANDLE handle) {
+    Close();
+    handle_ = handle;
+  }
+  HANDLE release() {
+    HANDLE h = handle_;
+    handle_ = nullptr;
+    return h;
+  }
+  BOOL Close() {
+    BOOL ok = TRUE;
+    if (valid()) ok = ::CloseHandle(handle_);
+    handle_ = nullptr;
+    return ok;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace kyv::platform::detail

@@ -1,0 +1,181 @@
+// Windows child processes through CreateProcessW.
+//
+// Every pipe end and every other handle of this process is non-inheritable.
+// For one start, the child's own ends (standard output, standard error and the
+// null device as standard input) are duplicated as inheritable handles and
+// named in PROC_THREAD_ATTRIBUTE_HANDLE_LIST, so the child inherits those and
+// nothing else, even while other threads start children of their own; the
+// copies are closed as soon as CreateProcessW has returned.
+//
+// The process handle stays open until the Process is destroyed, so the
+// process object (and its id) cannot be reused while anyone may still call
+// Kill: a kill after the exit reaches no other process.
+#include "kyv/platform/process.h"
+
+#include <vector>
+
+#include "kyv/platform/windows_command_line.h"
+#include "last_error_win32.h"
+
+namespace kyv::platform {
+namespace {
+
+using detail::AsHandle;
+using detail::LastErrorFailure;
+using detail::ScopedHandle;
+using detail::Widen;
+
+Result<HANDLE> InheritableCopy(HANDLE handle, const std::string& program) {
+  HANDLE copy = nullptr;
+  const HANDLE self = ::GetCurrentProcess();
+  if (!::DuplicateHandle(self, handle, self, &copy, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
+    return LastErrorFailure(program, ::GetLastError());
+  }
+  return copy;
+}
+
+// The attribute list that restricts inheritance to the given handles.
+class HandleList {
+ public:
+  HandleList() = default;
+  ~HandleList() {
+    if (initialised_) ::DeleteProcThreadAttributeList(list());
+  }
+  HandleList(const HandleList&) = delete;
+  HandleList& operator=(const HandleList&) = delete;
+
+  // handles must stay alive and unchanged until CreateProcessW has returned.
+  BOOL Set(std::vector<HANDLE>& handles) {
+    SIZE_T size = 0;
+    ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.resize(size);
+    if (!::InitializeProcThreadAttributeList(list(), 1, 0, &size)) return FALSE;
+    initialised_ = true;
+    return ::UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles.data(),
+                                       handles.size() * sizeof(HANDLE), nullptr, nullptr);
+  }
+  LPPROC_THREAD_ATTRIBUTE_LIST list() { return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data()); }
+
+ private:
+  std::vector<char> storage_;
+  bool initialised_ = false;
+};
+
+}  // namespace
+
+Result<std::shared_ptr<Process>> Process::Start(const StartOptions& options, Pipe& out, Pipe& err) {
+  if (!out.HasWriteEnd() || !err.HasWriteEnd()) {
+    return Fail(options.program + ": output pipe has no write end", ERROR_INVALID_HANDLE);
+  }
+  bool hasZero = options.program.find('\0') != std::string::npos;
+  for (const std::string& arg : options.args) hasZero = hasZero || arg.find('\0') != std::string::npos;
+  if (hasZero) {
+    return Fail(std::string(options.program.c_str()) + ": a zero byte in the program path or an argument",
+                ERROR_INVALID_PARAMETER);
+  }
+  // An empty application name would make CreateProcessW take the program from
+  // the command line instead.
+  if (options.program.empty()) return LastErrorFailure(options.program, ERROR_FILE_NOT_FOUND);
+
+  std::vector<std::string> argv = {options.program};
+  argv.insert(argv.end(), options.args.begin(), options.args.end());
+  std::wstring commandLine = Widen(QuoteWindowsCommandLine(argv));
+  const std::wstring program = Widen(options.program);
+
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  ScopedHandle input(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!input.valid()) return LastErrorFailure(options.program, ::GetLastError());
+  Result<HANDLE> outCopy = InheritableCopy(AsHandle(out.WriteHandle()), options.program);
+  if (!outCopy.ok()) return outCopy.error();
+  ScopedHandle output(*outCopy);
+  ScopedHandle error;
+  if (err.WriteHandle() != out.WriteHandle()) {
+    Result<HANDLE> errCopy = InheritableCopy(AsHandle(err.WriteHandle()), options.program);
+    if (!errCopy.ok()) return errCopy.error();
+    error.reset(*errCopy);
+  }
+  const HANDLE errorHandle = error.valid() ? error.get() : output.get();
+
+  std::vector<HANDLE> inheritedHandles = {input.get(), output.get()};
+  if (error.valid()) inheritedHandles.push_back(error.get());
+  HandleList handleList;
+  if (!handleList.Set(inheritedHandles)) return LastErrorFailure(options.program, ::GetLastError());
+
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = input.get();
+  startup.StartupInfo.hStdOutput = output.get();
+  startup.StartupInfo.hStdError = errorHandle;
+  startup.lpAttributeList = handleList.list();
+  DWORD flags = EXTENDED_STARTUPINFO_PRESENT;
+  if (options.hideWindow) {
+    startup.StartupInfo.dwFlags |= STARTF_USESHOWWINDOW;
+    startup.StartupInfo.wShowWindow = SW_HIDE;
+    flags |= CREATE_NO_WINDOW;
+  }
+
+  PROCESS_INFORMATION info{};
+  if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+                        &startup.StartupInfo, &info)) {
+    return LastErrorFailure(options.program, ::GetLastError());
+  }
+  ::CloseHandle(info.hThread);
+  out.CloseWriteEnd();
+  err.CloseWriteEnd();
+  return std::shared_ptr<Process>(new Process(info.dwProcessId, detail::AsNative(info.hProcess)));
+}
+
+Process::Process(int64_t pid, NativeHandle handle) : pid_(pid), handle_(handle) {}
+
+Process::~Process() { ::CloseHandle(AsHandle(handle_)); }
+
+Result<int> Process::Wait() {
+  std::unique_lock lock(mutex_);
+  if (waiting_) {
+    finishedChanged_.wait(lock, [this] { return finished_; });
+    return result_;
+  }
+  if (finished_) return result_;
+  waiting_ = true;
+  lock.unlock();
+
+  const HANDLE process = AsHandle(handle_);
+  DWORD code = 0;
+  Result<int> result{Fail("process has not been waited for")};
+  if (::WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0) {
+    result = LastErrorFailure("wait for process", ::GetLastError());
+  } else if (!::GetExitCodeProcess(process, &code)) {
+    result = LastErrorFailure("wait for process", ::GetLastError());
+  } else {
+    result = static_cast<int>(code);
+  }
+
+  lock.lock();
+  result_ = result;
+  finished_ = true;
+  waiting_ = false;
+  finishedChanged_.notify_all();
+  return result_;
+}
+
+Status Process::Kill() {
+  std::lock_guard lock(mutex_);
+  if (finished_) return Fail("process has already exited", ERROR_ACCESS_DENIED);
+  const HANDLE process = AsHandle(handle_);
+  if (!::TerminateProcess(process, static_cast<UINT>(kKilledExitCode))) {
+    const DWORD error = ::GetLastError();
+    // It has exited but no wait has returned yet.
+    if (::WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return Fail("process has already exited", error);
+    return LastErrorFailure("kill process", error);
+  }
+  return Ok();
+}
+
+bool Process::Finished() const {
+  std::lock_guard lock(mutex_);
+  return finished_;
+}
+
+}  // namespace kyv::platform

@@ -1,0 +1,64 @@
+// The Windows file functions: UTF-8 paths reach the system as UTF-16, and a
+// rename that the system refuses leaves the old content and no temporary file.
+#include <windows.h>
+#undef CreateDirectory
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "kyv/platform/files.h"
+#include "kyv/platform/volume_space.h"
+#include "test_folder.h"
+
+namespace kyv::platform {
+namespace {
+
+using testing::TestFolder;
+
+size_t EntriesIn(const std::filesystem::path& folder) {
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) entries += entry.exists();
+  return entries;
+}
+
+TEST(FilesWin32, NonAsciiPathsReachTheSystemAsUtf16) {
+  TestFolder folder;
+  // "汉字 ü" and "配置.yaml" in UTF-8, and the same names in UTF-16.
+  // Joined by hand: std::filesystem would read the UTF-8 in the ANSI code page.
+  const std::string sub = folder.path() + "\\\xE6\xB1\x89\xE5\xAD\x97 \xC3\xBC";
+  const std::string file = sub + "\\\xE9\x85\x8D\xE7\xBD\xAE.yaml";
+  const std::string ascii = folder.path();
+  const std::wstring base(ascii.begin(), ascii.end());
+  const std::wstring wideSub = base + L"\\\u6C49\u5B57 \u00FC";
+  const std::wstring wideFile = wideSub + L"\\\u914D\u7F6E.yaml";
+
+  ASSERT_TRUE(CreateDirectory(sub, 0755).ok());
+  ASSERT_TRUE(WriteWholeFile(file, "first", 0644).ok());
+  ASSERT_NE(::GetFileAttributesW(wideFile.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(PathExists(file));
+  ASSERT_TRUE(ReplaceFileAtomically(file, "second").ok());
+  EXPECT_EQ(*ReadWholeFile(file), "second");
+  EXPECT_EQ(EntriesIn(wideSub), 1u);
+  Result<VolumeSpace> space = QueryVolumeSpace(sub);
+  ASSERT_TRUE(space.ok()) << space.message();
+  EXPECT_GT(space->total, 0u);
+}
+
+// MoveFileExW cannot replace a folder; a read-only file would do as well on
+// Windows, but wine replaces that one.
+TEST(FilesWin32, RefusedRenameLeavesTheOldContentAndNoTemporaryFile) {
+  TestFolder folder;
+  const std::string path = folder / "config.yaml";
+  ASSERT_TRUE(CreateDirectory(path, 0755).ok());
+  ASSERT_TRUE(WriteWholeFile(path + "\\inside", "old content", 0644).ok());
+  Status replaced = ReplaceFileAtomically(path, "new content");
+  ASSERT_FALSE(replaced.ok());
+  EXPECT_EQ(replaced.error().code, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(replaced.message().rfind(path + ": ", 0), 0u) << replaced.message();
+  EXPECT_EQ(*ReadWholeFile(path + "\\inside"), "old content");
+  EXPECT_EQ(EntriesIn(folder.path()), 1u);
+}
+
+}  // namespace
+}  // namespace kyv::platform

@@ -1,0 +1,9 @@
+#include "test_child_platform.h"
+
+namespace kyv::platform::testing {
+
+std::vector<std::string> ChildArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
+
+void UseBinaryStreams() {}
+
+}  // namespace kyv::platform::testing
