@@ -2,9 +2,11 @@
 //
 //   kyv_miner_round_bench make <dir> <GiB>   writes random-byte plot files
 //                                            (1 GiB each) for speed and memory
-//   kyv_miner_round_bench run <dir> [reps]   per repetition: reads every
-//       file's scoop run with direct I/O alone, then mines a full round over
-//       the same files; prints both times, their ratio and the peak RSS.
+//   kyv_miner_round_bench run <dir> [reps] [repeat]   per repetition: reads
+//       every file's scoop run with direct I/O alone, then mines a full round
+//       over the same files; prints both times, their ratio and the peak RSS.
+//       `repeat` lists every file that many times, standing in for a larger
+//       plot set (a round reads 1/4096 of the plots, so 8 GiB is only 2 MiB).
 //   kyv_miner_round_bench round <dir>        one round only, then the peak RSS
 //
 // Reads use O_DIRECT (where the file system allows), so neither pass is
@@ -75,7 +77,7 @@ double DirectReadOnly(const PlotSet& set, uint32_t scoop, size_t chunk) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double MineRound(const PlotSet& set, uint32_t scoop, unsigned workers) {
+double MineRound(const PlotSet& set, uint32_t scoop, HashPool& pool) {
   Logger log;
   std::mutex mu;
   std::condition_variable cv;
@@ -83,10 +85,8 @@ double MineRound(const PlotSet& set, uint32_t scoop, unsigned workers) {
   RoundParams params;
   params.scoop = scoop;
   params.base_target = 1000;
-  RoundOptions options;
-  options.workers = workers;
   const auto start = Clock::now();
-  Round round(params, set.drives, options, log, [](const Found&) {}, [&](const RoundStats&) {
+  Round round(params, set.drives, RoundOptions{}, pool, log, [](const Found&) {}, [&](const RoundStats&) {
     std::lock_guard lock(mu);
     done = true;
     cv.notify_all();
@@ -104,24 +104,30 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s make <dir> <GiB> | run <dir> [reps] | round <dir>\n", argv[0]);
     return 1;
   }
-  const PlotSet set = ScanPlotDirs({argv[2]});
+  PlotSet set = ScanPlotDirs({argv[2]});
+  if (set.drives.empty()) return std::fprintf(stderr, "no plot files in %s\n", argv[2]), 1;
+  const int repeat = argc > 4 ? std::stoi(argv[4]) : 1;
+  const auto files = set.drives[0];
+  for (int i = 1; i < repeat; ++i) set.drives[0].insert(set.drives[0].end(), files.begin(), files.end());
   // KYV_BENCH_WORKERS overrides the hashing thread count (default: one per processor).
   const auto env_workers = kyv::platform::GetEnvironmentVariable("KYV_BENCH_WORKERS");
   const unsigned workers = env_workers ? static_cast<unsigned>(std::stoul(*env_workers))
                                        : kyv::platform::LogicalProcessorCount();
-  std::printf("plots: %s TiB in %zu files, %u hashing threads\n", FormatTiB(set.total_bytes).c_str(),
-              set.dirs.at(0).files.size(), workers);
+  std::printf("plots: %s TiB in %zu files, listed %d times, %u hashing threads\n",
+              FormatTiB(set.total_bytes).c_str(), set.dirs.at(0).files.size(), repeat, workers);
   if (std::string(argv[1]) == "round") {
-    const double t = MineRound(set, 1234, workers);
+    HashPool pool(workers);
+    const double t = MineRound(set, 1234, pool);
     std::printf("round: %.3f s, peak RSS %ld KiB\n", t, PeakRssKiB());
     return 0;
   }
   const int reps = argc > 3 ? std::stoi(argv[3]) : 3;
+  HashPool pool(workers);
   double direct_total = 0, round_total = 0;
   for (int i = 0; i < reps; ++i) {
     const uint32_t scoop = static_cast<uint32_t>((i * 997 + 11) % 4096);
     const double d = DirectReadOnly(set, scoop, RoundOptions{}.chunk_bytes);
-    const double r = MineRound(set, (scoop + 2048) % 4096, workers);
+    const double r = MineRound(set, (scoop + 2048) % 4096, pool);
     std::printf("rep %d: direct read %.3f s, round %.3f s, ratio %.3f\n", i, d, r, d / r);
     direct_total += d;
     round_total += r;

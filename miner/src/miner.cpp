@@ -62,9 +62,9 @@ int Miner::Run() {
   FaultLatch answers(log_, "");
   Submitter submitter(std::move(*submit), log_, network);
 
-  RoundOptions options;
-  options.workers = settings_.cpu_worker_task_count > 0 ? static_cast<unsigned>(settings_.cpu_worker_task_count)
-                                                        : platform::LogicalProcessorCount();
+  HashPool hashing(settings_.cpu_worker_task_count > 0 ? static_cast<unsigned>(settings_.cpu_worker_task_count)
+                                                       : platform::LogicalProcessorCount());
+  const RoundOptions options;
 
   PlotSet plots = ScanPlotDirs(settings_.plot_dirs);
   LogPlots(log_, plots);
@@ -97,7 +97,7 @@ int Miner::Run() {
                            poc::ScoopNumber(info->gensig, info->height)};
         log_.Info("new block: height=" + std::to_string(params.height) + ", scoop=" + std::to_string(params.scoop));
         round = std::make_unique<Round>(
-            params, plots.drives, options, log_, [&submitter](const Found& f) { submitter.Offer(f); },
+            params, plots.drives, options, hashing, log_, [&submitter](const Found& f) { submitter.Offer(f); },
             [this](const RoundStats& s) { log_.Info(RoundFinishedMessage(s.bytes_read, s.elapsed_us)); });
       }
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -27,6 +26,7 @@ struct Job {
 };
 
 struct DrivePool {
+  size_t buffer_bytes = 0;
   std::vector<AlignedBuffer> buffers;
   std::vector<size_t> free;
   std::condition_variable cv;
@@ -38,17 +38,16 @@ struct Round::State {
   RoundParams params;
   std::vector<std::vector<PlotFile>> drives;
   RoundOptions opt;
+  HashPool& hashing;
   Logger& log;
   OnFound on_found;
   OnDone on_done;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
-  std::mutex mu;  // guards jobs, pools' free lists, work, stopping, done
-  std::condition_variable jobs_cv;
-  std::deque<Job> jobs;
+  std::mutex mu;  // guards pools' free lists, work, done
+  std::condition_variable done_cv;
   std::vector<DrivePool> pools;
   size_t work = 0;  // running readers + queued or running jobs + the constructor's hold
-  bool stopping = false;
   bool done = false;
   std::atomic<bool> abandoned{false};
   std::atomic<uint64_t> bytes_read{0};
@@ -58,8 +57,9 @@ struct Round::State {
 
   std::vector<std::thread> threads;
 
-  State(RoundParams p, std::vector<std::vector<PlotFile>> d, RoundOptions o, Logger& l, OnFound f, OnDone dn)
-      : params(p), drives(std::move(d)), opt(o), log(l), on_found(std::move(f)), on_done(std::move(dn)),
+  State(RoundParams p, std::vector<std::vector<PlotFile>> d, RoundOptions o, HashPool& hp, Logger& l, OnFound f,
+        OnDone dn)
+      : params(p), drives(std::move(d)), opt(o), hashing(hp), log(l), on_found(std::move(f)), on_done(std::move(dn)),
         pools(drives.size()) {}
 
   size_t AcquireBuffer(size_t drive) {
@@ -82,16 +82,16 @@ struct Round::State {
     bool finished = false;
     {
       std::lock_guard lock(mu);
-      if (--work == 0) {
-        stopping = true;
-        done = true;
-        finished = !abandoned.load();
-        jobs_cv.notify_all();
-      }
+      if (--work == 0) finished = !abandoned.load();
     }
     if (finished && on_done) {
       const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
       on_done(RoundStats{bytes_read.load(), static_cast<uint64_t>(us.count())});
+    }
+    std::lock_guard lock(mu);
+    if (work == 0) {
+      done = true;
+      done_cv.notify_all();
     }
   }
 
@@ -122,10 +122,12 @@ struct Round::State {
         return;
       }
       bytes_read += n * poc::kScoopSize;
-      std::lock_guard lock(mu);
-      ++work;
-      jobs.push_back(Job{drive, b, buf + skip, n, file.id.account, file.id.start + k0, &file});
-      jobs_cv.notify_one();
+      {
+        std::lock_guard lock(mu);
+        ++work;
+      }
+      const Job job{drive, b, buf + skip, n, file.id.account, file.id.start + k0, &file};
+      hashing.Post([this, job] { Hash(job); });
     }
   }
 
@@ -145,23 +147,13 @@ struct Round::State {
     if (on_found) on_found(Found{params.height, job.account, nonce, deadline, job.file->name});
   }
 
-  void Worker() {
-    for (;;) {
-      Job job;
-      {
-        std::unique_lock lock(mu);
-        jobs_cv.wait(lock, [&] { return !jobs.empty() || stopping; });
-        if (jobs.empty()) return;
-        job = jobs.front();
-        jobs.pop_front();
-      }
-      if (!abandoned.load()) {
-        const poc::BestHit hit = poc::FindBestHit(params.gensig, job.data, job.count);
-        Report(job, job.first_nonce + hit.index, poc::Deadline(hit.hit, params.base_target));
-      }
-      ReleaseBuffer(job.drive, job.buffer);
-      FinishWork();
+  void Hash(const Job& job) {
+    if (!abandoned.load()) {
+      const poc::BestHit hit = poc::FindBestHit(params.gensig, job.data, job.count);
+      Report(job, job.first_nonce + hit.index, poc::Deadline(hit.hit, params.base_target));
     }
+    ReleaseBuffer(job.drive, job.buffer);
+    FinishWork();
   }
 };
 
@@ -186,34 +178,31 @@ DriveNeeds Needs(const std::vector<PlotFile>& files, size_t chunk_bytes) {
 
 }  // namespace
 
-Round::Round(RoundParams params, std::vector<std::vector<PlotFile>> drives, RoundOptions options, Logger& log,
-             OnFound on_found, OnDone on_done) {
-  if (options.workers == 0) options.workers = 1;
+Round::Round(RoundParams params, std::vector<std::vector<PlotFile>> drives, RoundOptions options, HashPool& pool,
+             Logger& log, OnFound on_found, OnDone on_done) {
   if (options.chunk_bytes < kDirectAlignment) options.chunk_bytes = kDirectAlignment;
   options.chunk_bytes = options.chunk_bytes / kDirectAlignment * kDirectAlignment;
-  const unsigned buffers = options.buffers_per_drive ? options.buffers_per_drive : options.workers + 2;
-  state_ = std::make_unique<State>(params, std::move(drives), options, log, std::move(on_found), std::move(on_done));
+  const unsigned buffers = options.buffers_per_drive ? options.buffers_per_drive : pool.threads() + 2;
+  state_ = std::make_unique<State>(params, std::move(drives), options, pool, log, std::move(on_found),
+                                   std::move(on_done));
   State& s = *state_;
-  uint64_t total_chunks = 0;
   for (size_t d = 0; d < s.pools.size(); ++d) {
-    auto& pool = s.pools[d];
+    auto& drive_pool = s.pools[d];
     const DriveNeeds needs = Needs(s.drives[d], options.chunk_bytes);
-    total_chunks += needs.chunks;
     const uint64_t count = std::min<uint64_t>(buffers, needs.chunks);
+    drive_pool.buffer_bytes = needs.largest + 2 * kDirectAlignment;
     for (uint64_t i = 0; i < count; ++i) {
-      auto buffer = AllocateAligned(needs.largest + 2 * kDirectAlignment);
+      auto buffer = pool.TakeBuffer(drive_pool.buffer_bytes);
       if (!buffer) break;
-      pool.free.push_back(pool.buffers.size());
-      pool.buffers.push_back(std::move(buffer));
+      drive_pool.free.push_back(drive_pool.buffers.size());
+      drive_pool.buffers.push_back(std::move(buffer));
     }
-    if (pool.buffers.empty() && needs.chunks > 0) {
+    if (drive_pool.buffers.empty() && needs.chunks > 0) {
       log.Error("out of memory for read buffers: skipping a drive this round");
       s.drives[d].clear();
     }
   }
-  const auto workers = static_cast<unsigned>(std::clamp<uint64_t>(total_chunks, 1, options.workers));
   s.work = s.drives.size() + 1;
-  for (unsigned i = 0; i < workers; ++i) s.threads.emplace_back([&s] { s.Worker(); });
   for (size_t d = 0; d < s.drives.size(); ++d) s.threads.emplace_back([&s, d] { s.Reader(d); });
   s.FinishWork();
 }
@@ -221,14 +210,17 @@ Round::Round(RoundParams params, std::vector<std::vector<PlotFile>> drives, Roun
 Round::~Round() {
   Abandon();
   for (auto& t : state_->threads) t.join();
+  // Tasks of this round may still sit in the pool's queue: wait for them.
+  std::unique_lock lock(state_->mu);
+  state_->done_cv.wait(lock, [&] { return state_->done; });
+  for (auto& drive_pool : state_->pools)
+    for (auto& b : drive_pool.buffers) state_->hashing.GiveBuffer(std::move(b), drive_pool.buffer_bytes);
 }
 
 void Round::Abandon() {
   State& s = *state_;
   std::lock_guard lock(s.mu);
   s.abandoned.store(true);
-  s.stopping = true;
-  s.jobs_cv.notify_all();
   for (auto& pool : s.pools) pool.cv.notify_all();
 }
 

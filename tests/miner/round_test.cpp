@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "kyv/miner/plot_scan.h"
 #include "kyv/miner/pool_protocol.h"
@@ -82,8 +83,9 @@ TEST(Round, PublishedVectorsThroughTheMiner) {
     EXPECT_EQ(params.scoop, v.scoop);
     Logger log;
     Sink sink;
+    HashPool pool(2);
     {
-      Round round(params, plots.drives, RoundOptions{}, log, sink.OnFound(), sink.OnDone());
+      Round round(params, plots.drives, RoundOptions{}, pool, log, sink.OnFound(), sink.OnDone());
       ASSERT_TRUE(sink.Wait());
     }
     ASSERT_EQ(sink.best.count(v.account), 1u);
@@ -120,11 +122,11 @@ TEST(Round, FindsTheBestDeadlineOfEveryAccount) {
     Logger log;
     Sink sink;
     RoundOptions options;
-    options.workers = workers;
     options.chunk_bytes = 4096;  // 64 nonces per buffer
     options.buffers_per_drive = 2;
+    HashPool pool(workers);
     {
-      Round round(params, set.drives, options, log, sink.OnFound(), sink.OnDone());
+      Round round(params, set.drives, options, pool, log, sink.OnFound(), sink.OnDone());
       ASSERT_TRUE(sink.Wait());
     }
     for (const auto& [account, best] : expected) {
@@ -147,8 +149,9 @@ TEST(Round, UnreadableFileIsLoggedAndSkipped) {
   log.AddSink(std::make_unique<LineSink>(lines));
   Sink sink;
   RoundParams params = ParamsFromPool("6ec823b5fd86c4aee9f7c3453cacaf4a43296f48ede77e70060ca8225c2855d0", 1, 1);
+  HashPool pool(1);
   {
-    Round round(params, set.drives, RoundOptions{}, log, sink.OnFound(), sink.OnDone());
+    Round round(params, set.drives, RoundOptions{}, pool, log, sink.OnFound(), sink.OnDone());
     ASSERT_TRUE(sink.Wait());
   }
   EXPECT_EQ(sink.best.count(5), 0u);
@@ -170,9 +173,11 @@ TEST(Round, AbandonStopsWithoutFinishing) {
   options.chunk_bytes = 4096;
   options.direct_io = false;
   RoundParams params = ParamsFromPool("6ec823b5fd86c4aee9f7c3453cacaf4a43296f48ede77e70060ca8225c2855d0", 2, 1);
+  HashPool pool(2);
   const auto start = std::chrono::steady_clock::now();
   {
-    Round round(params, set.drives, options, log, sink.OnFound(), sink.OnDone());
+    Round round(params, set.drives, options, pool, log, sink.OnFound(), sink.OnDone());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // well under way
     round.Abandon();
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
@@ -182,7 +187,8 @@ TEST(Round, AbandonStopsWithoutFinishing) {
 TEST(Round, NoPlotsFinishesAtOnce) {
   Logger log;
   Sink sink;
-  Round round(RoundParams{}, {}, RoundOptions{}, log, sink.OnFound(), sink.OnDone());
+  HashPool pool(1);
+  Round round(RoundParams{}, {}, RoundOptions{}, pool, log, sink.OnFound(), sink.OnDone());
   ASSERT_TRUE(sink.Wait());
   EXPECT_EQ(sink.stats.bytes_read, 0u);
   EXPECT_TRUE(round.Done());

@@ -1,12 +1,13 @@
 // One mining round: scoop `scoop` of every plot file, hashed against the
 // round's generation signature, best deadlines reported as they are found.
 //
-// The constructor starts one reader thread per drive and `workers` hashing
-// threads. A reader takes its drive's files one after the other and reads the
-// file's scoop run (nonces * 64 bytes) through a small set of fixed-size
-// buffers, so memory is bounded by drives * buffers * chunk size whatever the
-// plot size; the hashing threads take filled buffers, find the lowest hit of
-// each with the best SIMD variant and give the buffer back.
+// The constructor starts one reader thread per drive; hashing runs on the
+// shared HashPool. A reader takes its drive's files one after the other and
+// reads the file's scoop run (nonces * 64 bytes) through a small set of
+// fixed-size buffers (pool threads + 2 per drive), so memory is bounded by
+// drives * buffers * chunk size whatever the plot size; each filled buffer
+// becomes a pool task that finds its lowest hit with the best SIMD variant
+// and gives the buffer back.
 //
 // on_found is called (from a hashing thread) whenever an account's best
 // deadline of this round improves. on_done is called once, from the thread
@@ -14,7 +15,9 @@
 // it is not called for an abandoned round. A file that cannot be opened or
 // read is logged and skipped. Abandon() returns at once; the threads stop at
 // their next buffer. The destructor abandons and joins. Abandon and Done may
-// be called from any thread; the callbacks must not destroy the Round.
+// be called from any thread; the callbacks must not destroy the Round. The
+// destructor also waits for the round's tasks still queued in the pool, so
+// the pool must outlive the Round.
 #pragma once
 
 #include <atomic>
@@ -24,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "kyv/miner/hash_pool.h"
 #include "kyv/miner/logger.h"
 #include "kyv/miner/plot_scan.h"
 #include "kyv/poc/mining.h"
@@ -38,9 +42,8 @@ struct RoundParams {
 };
 
 struct RoundOptions {
-  unsigned workers = 1;
   size_t chunk_bytes = size_t{2} << 20;  // scoop data per buffer
-  unsigned buffers_per_drive = 0;        // 0: workers + 2
+  unsigned buffers_per_drive = 0;        // 0: pool threads + 2
   bool direct_io = true;
 };
 
@@ -62,8 +65,8 @@ class Round {
   using OnFound = std::function<void(const Found&)>;
   using OnDone = std::function<void(const RoundStats&)>;
 
-  Round(RoundParams params, std::vector<std::vector<PlotFile>> drives, RoundOptions options, Logger& log,
-        OnFound on_found, OnDone on_done);
+  Round(RoundParams params, std::vector<std::vector<PlotFile>> drives, RoundOptions options, HashPool& pool,
+        Logger& log, OnFound on_found, OnDone on_done);
   ~Round();
   Round(const Round&) = delete;
   Round& operator=(const Round&) = delete;
