@@ -2,7 +2,6 @@
 // real plotter, against the local test pool: the three status lines and the
 // capacity cell show what the miner reported.
 #include <filesystem>
-#include <regex>
 
 #include "config/config.h"
 #include "kyv/platform/delimited_reader.h"
@@ -51,14 +50,12 @@ struct Child {
   }
 };
 
-// The last capture of pattern's group 1 in text, or "".
-std::string Last(const std::string& text, const std::string& pattern) {
-  const std::regex re(pattern);
-  std::string found;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it) {
-    found = (*it)[1].str();
-  }
-  return found;
+// The text after the last marker in text, up to the first of stops, or "".
+std::string Last(const std::string& text, const std::string& marker, const char* stops) {
+  const size_t at = text.rfind(marker);
+  if (at == std::string::npos) return "";
+  const size_t from = at + marker.size();
+  return text.substr(from, text.find_first_of(stops, from) - from);
 }
 
 TEST_F(MainWindowTest, RealMinerOnARealPlotFeedsTheStatusLines) {
@@ -78,8 +75,8 @@ TEST_F(MainWindowTest, RealMinerOnARealPlotFeedsTheStatusLines) {
   Child pool(KYV_POOL_PROGRAM, {"--port", "0", "--target-deadline", "18446744073709551615"});
   const std::string listening = pool.LineWith("listening on ");
   ASSERT_FALSE(listening.empty());
-  const std::string url = Last(listening, "(http://[^\\s]+)");
-  ASSERT_FALSE(url.empty()) << listening;
+  const std::string url = "http://" + Last(listening, "http://", " \t\r\n");
+  ASSERT_GT(url.size(), 7u) << listening;
 
   config::Config& settings = config::CurrentConfig();
   settings.SetDefaults();
@@ -101,10 +98,10 @@ TEST_F(MainWindowTest, RealMinerOnARealPlotFeedsTheStatusLines) {
   const std::string copies = ::testing::internal::GetCapturedStdout();
   ASSERT_TRUE(reported) << copies;
 
-  const std::string height = Last(copies, "new block: height=([0-9]+),");
-  const std::string total = Last(copies, "total capacity=([^\\r\\n]*)");
-  const std::string size = Last(copies, "path=" + plots + ", files=1, size=([^\\r\\n]*)");
-  const std::string roundtime = Last(copies, "roundtime=([^,]*),");
+  const std::string height = Last(copies, "new block: height=", ",");
+  const std::string total = Last(copies, "total capacity=", "\r\n");
+  const std::string size = Last(copies, "path=" + plots + ", files=1, size=", "\r\n");
+  const std::string roundtime = Last(copies, "roundtime=", ",");
   ASSERT_FALSE(height.empty() || total.empty() || size.empty() || roundtime.empty()) << copies;
   EXPECT_EQ(form_->LabelTask->Caption(), "Job: " + height);
   EXPECT_EQ(form_->LabelCapacity->Caption(), "Capacity: " + total);
