@@ -21,6 +21,10 @@ class QtListView final : public QtControl<ListView> {
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setWordWrap(false);
+    // The window sizes the columns to the list's outer width, which exceeds the
+    // viewport by the frame's few pixels; a scroll bar for those would only
+    // take a row's room. Texts too long for their cell are elided instead.
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(table_, &QWidget::customContextMenuRequested, table_, [this](const QPoint& pos) {
       if (menu_ != nullptr) menu_->PopupAt(table_->viewport()->mapToGlobal(pos));
