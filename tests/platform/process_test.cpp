@@ -57,6 +57,27 @@ TEST(Process, ArgumentVectorPassedExactly) {
   EXPECT_EQ(*child.process->Wait(), 0);
 }
 
+// The program path reaches the system whole: a blank and non-ASCII letters
+// in its folder (UTF-16 on Windows).
+TEST(Process, ProgramPathWithBlankAndNonAsciiLetters) {
+  testing::TestFolder scratch;
+  const std::string folder = scratch.path() + "/dir \xE6\xB1\x89\xE5\xAD\x97";
+  const std::string original = testing::TestChildPath();
+  const std::string program = folder + "/" + original.substr(original.find_last_of("/\\") + 1);
+  ASSERT_TRUE(CreateDirectory(folder, 0755).ok());
+  Result<std::string> image = ReadWholeFile(original);
+  ASSERT_TRUE(image.ok()) << image.message();
+  ASSERT_TRUE(WriteWholeFile(program, *image, 0755).ok());
+
+  Result<Pipe> out = Pipe::Create();
+  Result<Pipe> err = Pipe::Create();
+  ASSERT_TRUE(out.ok() && err.ok());
+  Result<std::shared_ptr<Process>> started = Process::Start({program, {"--echo-args", "x"}, true}, *out, *err);
+  ASSERT_TRUE(started.ok()) << started.message();
+  EXPECT_EQ(ReadAll(out->TakeReadEnd()), "1:x\n");
+  EXPECT_EQ(*(*started)->Wait(), 0);
+}
+
 TEST(Process, StartFailuresCarryTheSystemMessage) {
   testing::TestFolder scratch;
   const std::string folder = scratch.path();
