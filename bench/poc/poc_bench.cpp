@@ -39,11 +39,12 @@ void BM_Shabal4096(benchmark::State& state) {
   state.SetLabel(SimdName(level));
 }
 
-// Nonces per minute on one thread: one group of lanes per iteration.
+// Nonces per minute on one thread (CPU time): one group of lanes per
+// iteration.
 void BM_Nonces(benchmark::State& state) {
   const auto level = static_cast<SimdLevel>(state.range(0));
   if (!Force(state, level)) return;
-  const size_t lanes = SimdLanes(level);
+  const size_t lanes = NonceWorkspace::GroupLanes();
   std::vector<uint8_t> out(lanes * kNonceSize);
   NonceWorkspace ws;
   uint64_t start = 0;
@@ -62,7 +63,7 @@ void BM_Nonces(benchmark::State& state) {
 void BM_NoncesThreads(benchmark::State& state) {
   const size_t threads = static_cast<size_t>(state.range(0));
   if (!Force(state, BestSimd())) return;
-  const size_t lanes = SimdLanes(BestSimd()), groups = 2;
+  const size_t lanes = NonceWorkspace::GroupLanes(), groups = 2;
   std::vector<std::vector<uint8_t>> outs(threads, std::vector<uint8_t>(lanes * kNonceSize));
   for (auto _ : state) {
     std::vector<std::thread> pool;

@@ -17,7 +17,7 @@ uint64_t CpuNonceProducer::WorkingBytes() const {
   return workspaces_.size() * poc::NonceWorkspace::ScratchBytes();
 }
 
-size_t CpuNonceProducer::BatchMultiple() const { return poc::SimdLanes(poc::ActiveSimd()); }
+size_t CpuNonceProducer::BatchMultiple() const { return poc::NonceWorkspace::GroupLanes(); }
 
 Status CpuNonceProducer::Produce(uint64_t account, uint64_t start, size_t count, const BatchBuffer& batch,
                                  std::atomic<uint64_t>& done) {

@@ -32,6 +32,11 @@ struct Kernels {
   void (*hash_messages)(const uint8_t* const* messages, size_t size, Digest* digests);
   // Fills the scratch (see above) for nonces start .. start + lanes - 1.
   void (*generate_nonces)(uint64_t account, uint64_t start, uint32_t* scratch);
+  // The same for wide_lanes (2 * lanes) nonces, two vectors per state word
+  // (faster per nonce: the two dependency chains overlap); the scratch is
+  // interleaved over wide_lanes.
+  size_t wide_lanes;
+  void (*generate_nonces_wide)(uint64_t account, uint64_t start, uint32_t* scratch);
   // hits[l] = hit of scoops + 64 * l, gensig as 8 little-endian words.
   void (*scoop_hits)(const uint32_t* gensig_words, const uint8_t* scoops, uint64_t* hits);
 };

@@ -27,7 +27,12 @@ struct Avx2 {
   static T Xnor(T a, T b) { return _mm256_xor_si256(_mm256_xor_si256(a, b), _mm256_set1_epi32(-1)); }
 };
 
-const Kernels kKernels{SimdLevel::kAvx2, Avx2::kLanes, &HashMessages<Avx2>, &GenerateNonces<Avx2>,
+const Kernels kKernels{SimdLevel::kAvx2,
+                       Avx2::kLanes,
+                       &HashMessages<Avx2>,
+                       &GenerateNonces<Avx2>,
+                       Pair<Avx2>::kLanes,
+                       &GenerateNonces<Pair<Avx2>>,
                        &ScoopHits<Avx2>};
 
 }  // namespace

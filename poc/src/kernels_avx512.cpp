@@ -34,8 +34,13 @@ struct Avx512 {
   static T Xnor(T a, T b) { return _mm512_ternarylogic_epi32(a, b, b, 0xC3); }
 };
 
-const Kernels kKernels{SimdLevel::kAvx512, Avx512::kLanes, &HashMessages<Avx512>,
-                       &GenerateNonces<Avx512>, &ScoopHits<Avx512>};
+const Kernels kKernels{SimdLevel::kAvx512,
+                       Avx512::kLanes,
+                       &HashMessages<Avx512>,
+                       &GenerateNonces<Avx512>,
+                       Avx512::kLanes,  // no wide group: its state spills
+                       &GenerateNonces<Avx512>,
+                       &ScoopHits<Avx512>};
 
 }  // namespace
 

@@ -25,8 +25,13 @@ struct Scalar {
   static T Xnor(T a, T b) { return ~(a ^ b); }
 };
 
-const Kernels kKernels{SimdLevel::kPortable, Scalar::kLanes, &HashMessages<Scalar>,
-                       &GenerateNonces<Scalar>, &ScoopHits<Scalar>};
+const Kernels kKernels{SimdLevel::kPortable,
+                       Scalar::kLanes,
+                       &HashMessages<Scalar>,
+                       &GenerateNonces<Scalar>,
+                       Scalar::kLanes,  // no wide group: its state spills
+                       &GenerateNonces<Scalar>,
+                       &ScoopHits<Scalar>};
 
 }  // namespace
 

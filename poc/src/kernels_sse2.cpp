@@ -27,7 +27,12 @@ struct Sse2 {
   static T Xnor(T a, T b) { return _mm_xor_si128(_mm_xor_si128(a, b), _mm_set1_epi32(-1)); }
 };
 
-const Kernels kKernels{SimdLevel::kSse2, Sse2::kLanes, &HashMessages<Sse2>, &GenerateNonces<Sse2>,
+const Kernels kKernels{SimdLevel::kSse2,
+                       Sse2::kLanes,
+                       &HashMessages<Sse2>,
+                       &GenerateNonces<Sse2>,
+                       Sse2::kLanes,  // no wide group: its state spills
+                       &GenerateNonces<Sse2>,
                        &ScoopHits<Sse2>};
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the final hash and writes the PoC2 scoops into the caller's layout.
 #include "kyv/poc/nonce.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -15,21 +16,33 @@ struct FreeDeleter {
   void operator()(uint32_t* p) const { std::free(p); }
 };
 
-// Writes nonce `lane` of the group: PoC2 scoop s = first half of PoC1 scoop
-// s and second half of PoC1 scoop 4095 - s, each byte XORed with F.
-void WriteNonce(const uint32_t* g, size_t lanes, size_t lane, uint8_t* out, size_t scoop_stride) {
+// Writes nonces 0 .. n-1 of a group of `lanes` interleaved lanes: PoC2
+// scoop s = first half of PoC1 scoop s and second half of PoC1 scoop
+// 4095 - s, each word XORed with the lane's F. Goes scoop by scoop across all
+// lanes, so the scratch is read in address order (each row of words is the
+// same word of every lane) instead of once per lane.
+void WriteGroup(const uint32_t* g, size_t lanes, size_t n, uint8_t* out, ScoopLayout layout) {
+  constexpr size_t kMaxLanes = 64;
   const uint32_t* f = g + detail::kNonceWords * lanes;
-  uint32_t fw[8];
-  for (size_t w = 0; w < 8; ++w) fw[w] = f[w * lanes + lane];
+  uint32_t fw[kMaxLanes][8];
+  for (size_t l = 0; l < n; ++l)
+    for (size_t w = 0; w < 8; ++w) fw[l][w] = f[w * lanes + l];
   for (size_t s = 0; s < kScoopsPerNonce; ++s) {
-    uint32_t scoop[16];
-    const uint32_t* first = g + (16 * s) * lanes + lane;
-    const uint32_t* second = g + (16 * (kScoopsPerNonce - 1 - s) + 8) * lanes + lane;
-    for (size_t w = 0; w < 8; ++w) scoop[w] = first[w * lanes] ^ fw[w];
-    for (size_t w = 0; w < 8; ++w) scoop[8 + w] = second[w * lanes] ^ fw[w];
-    uint8_t* dst = out + s * scoop_stride;
-    for (size_t w = 0; w < 16; ++w)
-      for (size_t b = 0; b < 4; ++b) dst[w * 4 + b] = static_cast<uint8_t>(scoop[w] >> (8 * b));
+    const uint32_t* first = g + (16 * s) * lanes;
+    const uint32_t* second = g + (16 * (kScoopsPerNonce - 1 - s) + 8) * lanes;
+    uint8_t* row = out + s * layout.scoop_stride;
+    for (size_t l = 0; l < n; ++l) {
+      uint32_t scoop[16];
+      for (size_t w = 0; w < 8; ++w) scoop[w] = first[w * lanes + l] ^ fw[l][w];
+      for (size_t w = 0; w < 8; ++w) scoop[8 + w] = second[w * lanes + l] ^ fw[l][w];
+      uint8_t* dst = row + l * layout.nonce_stride;
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(dst, scoop, sizeof scoop);
+      } else {
+        for (size_t w = 0; w < 16; ++w)
+          for (size_t b = 0; b < 4; ++b) dst[w * 4 + b] = static_cast<uint8_t>(scoop[w] >> (8 * b));
+      }
+    }
   }
 }
 
@@ -42,7 +55,7 @@ struct NonceWorkspace::Impl {
   void Prepare() {
     const detail::Kernels* active = &detail::ActiveKernels();
     if (active == kernels) return;
-    const size_t bytes = detail::ScratchWords(active->lanes) * sizeof(uint32_t);
+    const size_t bytes = detail::ScratchWords(active->wide_lanes) * sizeof(uint32_t);
     const size_t rounded = (bytes + detail::kScratchAlign - 1) / detail::kScratchAlign * detail::kScratchAlign;
     void* p = std::aligned_alloc(detail::kScratchAlign, rounded);
     if (p == nullptr) throw std::bad_alloc();
@@ -55,7 +68,7 @@ NonceWorkspace::NonceWorkspace() : impl_(std::make_unique<Impl>()) {}
 NonceWorkspace::~NonceWorkspace() = default;
 
 size_t NonceWorkspace::ScratchBytes() {
-  return detail::ScratchWords(detail::ActiveKernels().lanes) * sizeof(uint32_t);
+  return detail::ScratchWords(detail::ActiveKernels().wide_lanes) * sizeof(uint32_t);
 }
 
 void NonceWorkspace::Generate(uint64_t account, uint64_t start, size_t count, uint8_t* out,
@@ -63,13 +76,19 @@ void NonceWorkspace::Generate(uint64_t account, uint64_t start, size_t count, ui
   impl_->Prepare();
   const detail::Kernels& k = *impl_->kernels;
   uint32_t* g = impl_->scratch.get();
-  for (size_t done = 0; done < count; done += k.lanes) {
-    k.generate_nonces(account, start + done, g);
-    const size_t n = count - done < k.lanes ? count - done : k.lanes;
-    for (size_t l = 0; l < n; ++l)
-      WriteNonce(g, k.lanes, l, out + (done + l) * layout.nonce_stride, layout.scoop_stride);
+  // Wide groups while more than one narrow group's worth is left, so a
+  // short tail does not pay for the wide group's idle lanes.
+  for (size_t done = 0; done < count;) {
+    const bool wide = count - done > k.lanes;
+    const size_t lanes = wide ? k.wide_lanes : k.lanes;
+    (wide ? k.generate_nonces_wide : k.generate_nonces)(account, start + done, g);
+    const size_t n = count - done < lanes ? count - done : lanes;
+    WriteGroup(g, lanes, n, out + done * layout.nonce_stride, layout);
+    done += n;
   }
 }
+
+size_t NonceWorkspace::GroupLanes() { return detail::ActiveKernels().wide_lanes; }
 
 void GenerateNonces(uint64_t account, uint64_t start, size_t count, uint8_t* out, ScoopLayout layout) {
   NonceWorkspace workspace;

@@ -69,14 +69,68 @@ struct PadBlock {
   }
 };
 
+// 5 * x and 3 * x modulo 2^32: the vector type's own Mul5 / Mul3 when it
+// has them (a multiply can run on other execution units than the shifts),
+// else a shift and an add.
+template <class V>
+KYV_POC_INLINE typename V::T Times5(typename V::T x) {
+  if constexpr (requires { V::Mul5(x); }) {
+    return V::Mul5(x);
+  } else {
+    return V::Add(x, V::template Shl<2>(x));
+  }
+}
+
+template <class V>
+KYV_POC_INLINE typename V::T Times3(typename V::T x) {
+  if constexpr (requires { V::Mul3(x); }) {
+    return V::Mul3(x);
+  } else {
+    return V::Add(x, V::template Shl<1>(x));
+  }
+}
+
+// Two vectors of V side by side, one vector type of 2 * V::kLanes lanes.
+// Every operation is done on both halves, so the two halves' dependency
+// chains through the permutation run interleaved and hide each other's
+// latency. Lane l < V::kLanes is lane l of the first half.
+template <class V>
+struct Pair {
+  struct T {
+    typename V::T lo, hi;
+  };
+  static constexpr size_t kLanes = 2 * V::kLanes;
+  static KYV_POC_INLINE T Load(const uint32_t* p) { return {V::Load(p), V::Load(p + V::kLanes)}; }
+  static KYV_POC_INLINE void Store(uint32_t* p, T v) {
+    V::Store(p, v.lo);
+    V::Store(p + V::kLanes, v.hi);
+  }
+  static KYV_POC_INLINE T Set1(uint32_t x) {
+    const typename V::T s = V::Set1(x);
+    return {s, s};
+  }
+  static KYV_POC_INLINE T Add(T a, T b) { return {V::Add(a.lo, b.lo), V::Add(a.hi, b.hi)}; }
+  static KYV_POC_INLINE T Sub(T a, T b) { return {V::Sub(a.lo, b.lo), V::Sub(a.hi, b.hi)}; }
+  static KYV_POC_INLINE T Xor(T a, T b) { return {V::Xor(a.lo, b.lo), V::Xor(a.hi, b.hi)}; }
+  template <int n>
+  static KYV_POC_INLINE T Shl(T a) { return {V::template Shl<n>(a.lo), V::template Shl<n>(a.hi)}; }
+  template <int n>
+  static KYV_POC_INLINE T Rotl(T a) { return {V::template Rotl<n>(a.lo), V::template Rotl<n>(a.hi)}; }
+  static KYV_POC_INLINE T Mul5(T a) { return {Times5<V>(a.lo), Times5<V>(a.hi)}; }
+  static KYV_POC_INLINE T Mul3(T a) { return {Times3<V>(a.lo), Times3<V>(a.hi)}; }
+  static KYV_POC_INLINE T Xor3(T a, T b, T c) { return {V::Xor3(a.lo, b.lo, c.lo), V::Xor3(a.hi, b.hi, c.hi)}; }
+  static KYV_POC_INLINE T XorAndNot(T a, T b, T c) {
+    return {V::XorAndNot(a.lo, b.lo, c.lo), V::XorAndNot(a.hi, b.hi, c.hi)};
+  }
+  static KYV_POC_INLINE T Xnor(T a, T b) { return {V::Xnor(a.lo, b.lo), V::Xnor(a.hi, b.hi)}; }
+};
+
 template <class V, int N, class M>
 KYV_POC_INLINE void Step(typename V::T* a, typename V::T* b, const typename V::T* c, const M& m) {
   constexpr int j = N / 16, i = N % 16;
   constexpr int k = (i + 16 * j) % 12, kp = (k + 11) % 12;
-  typename V::T t = V::template Rotl<15>(a[kp]);
-  t = V::Add(t, V::template Shl<2>(t));  // * 5
-  t = V::Xor3(a[k], t, c[(8 - i + 16) % 16]);
-  t = V::Add(t, V::template Shl<1>(t));  // * 3
+  typename V::T t = Times5<V>(V::template Rotl<15>(a[kp]));
+  t = Times3<V>(V::Xor3(a[k], t, c[(8 - i + 16) % 16]));
   typename V::T x = V::XorAndNot(b[(i + 13) % 16], b[(i + 9) % 16], b[(i + 6) % 16]);
   a[k] = m.template XorInto<i>(t, x);
   b[i] = V::Xnor(V::template Rotl<1>(b[i]), a[k]);
@@ -146,9 +200,19 @@ KYV_POC_INLINE void Finish(typename V::T* a, typename V::T* b, typename V::T* c,
   Permute<V>(a, c, b, m);
 }
 
+template <class V, int... I>
+KYV_POC_INLINE void Init(typename V::T* x, const uint32_t* iv, std::integer_sequence<int, I...>) {
+  ((x[I] = V::Set1(iv[I])), ...);
+}
+
+template <class V, int... I>
+KYV_POC_INLINE void StoreDigest(const typename V::T* c, uint32_t* out, std::integer_sequence<int, I...>) {
+  (V::Store(out + I * V::kLanes, c[8 + I]), ...);
+}
+
 template <class V>
 KYV_POC_INLINE void StoreDigest(const typename V::T* c, uint32_t* out) {
-  for (int w = 0; w < 8; ++w) V::Store(out + w * V::kLanes, c[8 + w]);
+  StoreDigest<V>(c, out, std::make_integer_sequence<int, 8>());
 }
 
 // Hashes `blocks` full blocks supplied by block(b) (a pointer to interleaved
@@ -158,9 +222,11 @@ template <class V, class BlockFn, class Last>
 KYV_POC_INLINE void HashBlocks(size_t blocks, const BlockFn& block, const Last& last, uint32_t* out) {
   using T = typename V::T;
   T a[12], p[16], q[16];
-  for (int i = 0; i < 12; ++i) a[i] = V::Set1(kIvA[i]);
-  for (int i = 0; i < 16; ++i) p[i] = V::Set1(kIvB[i]);
-  for (int i = 0; i < 16; ++i) q[i] = V::Set1(kIvC[i]);
+  // Constant indices only (no loops), so that the arrays can live in
+  // registers.
+  Init<V>(a, kIvA, std::make_integer_sequence<int, 12>());
+  Init<V>(p, kIvB, std::make_integer_sequence<int, 16>());
+  Init<V>(q, kIvC, std::make_integer_sequence<int, 16>());
   uint64_t w = 1;
   size_t n = 0;
   for (; n + 2 <= blocks; n += 2, w += 2) {

@@ -131,5 +131,31 @@ TEST(NonceSlow, EveryVariantMatchesPortable) {
   }
 }
 
+// A count that takes one full group and then a narrower tail group: the
+// lanes at both ends of each group equal the portable nonces.
+TEST(NonceSlow, GroupAndTailMatchPortable) {
+  const uint64_t account = 7009665667967103287u, start = 1000;
+  for (SimdLevel level : testing::SupportedLevels()) {
+    if (level == SimdLevel::kPortable) continue;
+    std::vector<uint8_t> got;
+    size_t group = 0, count = 0;
+    {
+      ForcedSimd forced(level);
+      group = NonceWorkspace::GroupLanes();
+      count = group + SimdLanes(level) / 2 + 1;
+      got.resize(count * kNonceSize);
+      NonceWorkspace ws;
+      ws.Generate(account, start, count, got.data(), kNonceMajor);
+    }
+    ForcedSimd portable(SimdLevel::kPortable);
+    std::vector<uint8_t> expected(kNonceSize);
+    for (size_t j : {size_t{0}, group - 1, group, count - 1}) {
+      GenerateNonce(account, start + j, expected.data());
+      EXPECT_EQ(std::memcmp(got.data() + j * kNonceSize, expected.data(), kNonceSize), 0)
+          << SimdName(level) << " nonce " << j << " of " << count;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kyv::poc
