@@ -17,7 +17,11 @@ uint64_t CpuNonceProducer::WorkingBytes() const {
   return workspaces_.size() * poc::NonceWorkspace::ScratchBytes();
 }
 
-size_t CpuNonceProducer::BatchMultiple() const { return poc::NonceWorkspace::GroupLanes(); }
+// A whole group for every thread: batches of this size give each thread the
+// same number of groups, so none idles at the end of a batch.
+size_t CpuNonceProducer::BatchMultiple() const {
+  return poc::NonceWorkspace::GroupLanes() * workspaces_.size();
+}
 
 Status CpuNonceProducer::Produce(uint64_t account, uint64_t start, size_t count, const BatchBuffer& batch,
                                  std::atomic<uint64_t>& done) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "kyv/poc/plot_file.h"
+#include "memory_plan.h"
 #include "plot_io.h"
 #include "progress_line.h"
 #include "progress_record.h"
@@ -22,26 +23,6 @@ constexpr uint64_t kMiB = 1ull << 20;
 struct Paths {
   std::string final_file, temp_file, record;
 };
-
-// Nonces per batch buffer and how many buffers (1 when one batch covers
-// everything, else 2 so that hashing and writing overlap).
-struct MemoryPlan {
-  size_t batch = 0;
-  int buffers = 0;
-};
-
-Result<MemoryPlan> PlanMemory(uint64_t mem, uint64_t working, uint64_t remaining, size_t multiple) {
-  const uint64_t fits = mem > working ? (mem - working) / poc::kNonceSize : 0;
-  if (remaining <= fits) return MemoryPlan{static_cast<size_t>(remaining), 1};
-  uint64_t batch = fits / 2;
-  if (batch >= multiple) batch -= batch % multiple;
-  if (batch == 0) {
-    const uint64_t need = (working + 2 * poc::kNonceSize + kMiB - 1) / kMiB;
-    return Fail("-mem " + std::to_string(mem / kMiB) + " MiB is too small: at least " + std::to_string(need) +
-                " MiB are needed with these threads");
-  }
-  return MemoryPlan{static_cast<size_t>(batch), 2};
-}
 
 Status CheckDirectory(const std::string& dir) {
   const PathKind kind = GetPathKind(dir);
