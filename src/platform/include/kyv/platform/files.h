@@ -1,7 +1,9 @@
 // Whole-file reads and writes, existence tests and folder creation.
 //
 // Stateless free functions; any thread. Failures name the path and carry the
-// system's message (and errno / GetLastError as the code).
+// system's message (and errno / GetLastError as the code). Paths are UTF-8;
+// on Windows they are handed to the W calls in UTF-16, either separator works,
+// and the mode arguments have no effect (files are ordinary, writable files).
 //
 // On Windows <windows.h> defines CreateDirectory as a macro: the win32 file
 // must #undef it before defining ours.

@@ -15,7 +15,9 @@
 // another thread: it wakes every blocked `Read` and makes every later `Read`
 // fail, but it does not close the descriptor, because a thread may be blocked
 // on it and the number could be reused at once. The descriptor is closed in the
-// destructor, i.e. when the last holder drops its shared_ptr.
+// destructor, i.e. when the last holder drops its shared_ptr. (On Windows the
+// read end is a named pipe read with overlapped I/O, and Interrupt cancels the
+// pending reads.)
 #pragma once
 
 #include <atomic>

@@ -17,14 +17,17 @@
 namespace kyv::platform {
 
 // POSIX: HOME when it is set and non-empty, else the home folder of the
-// account in the password database. Fails when neither gives a folder.
+// account in the password database. Windows: the profile directory of the
+// process's account as the system gives it, with backslashes (C:\Users\ann);
+// the environment is not consulted. Fails when no folder is found.
 Result<std::string> AccountHomeFolder();
 
 // The variable's value, or nullopt when it is not set (set but empty gives "").
 std::optional<std::string> GetEnvironmentVariable(const std::string& name);
 
 // Logical processors this process may run on: those in its affinity mask, or
-// the system's online count when the mask cannot be read. Never 0.
+// the system's online count (on Windows: of every processor group) when the
+// mask cannot be read or is empty. Never 0.
 unsigned LogicalProcessorCount();
 
 Result<std::string> CurrentDirectory();
