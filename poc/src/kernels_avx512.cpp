@@ -38,8 +38,8 @@ const Kernels kKernels{SimdLevel::kAvx512,
                        Avx512::kLanes,
                        &HashMessages<Avx512>,
                        &GenerateNonces<Avx512>,
-                       Avx512::kLanes,  // no wide group: its state spills
-                       &GenerateNonces<Avx512>,
+                       Pair<Avx512>::kLanes,
+                       &GenerateNonces<Pair<Avx512>>,
                        &ScoopHits<Avx512>};
 
 }  // namespace

@@ -29,7 +29,7 @@ const Kernels kKernels{SimdLevel::kPortable,
                        Scalar::kLanes,
                        &HashMessages<Scalar>,
                        &GenerateNonces<Scalar>,
-                       Scalar::kLanes,  // no wide group: its state spills
+                       Scalar::kLanes,  // no wide group: slower here
                        &GenerateNonces<Scalar>,
                        &ScoopHits<Scalar>};
 

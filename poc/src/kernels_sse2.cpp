@@ -31,7 +31,7 @@ const Kernels kKernels{SimdLevel::kSse2,
                        Sse2::kLanes,
                        &HashMessages<Sse2>,
                        &GenerateNonces<Sse2>,
-                       Sse2::kLanes,  // no wide group: its state spills
+                       Sse2::kLanes,  // no wide group: slower here
                        &GenerateNonces<Sse2>,
                        &ScoopHits<Sse2>};
 

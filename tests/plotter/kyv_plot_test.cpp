@@ -74,8 +74,9 @@ std::vector<std::string> PublishedPlotArgs(const TempDir& dir, const std::string
 }
 
 TEST(KyvPlotSlow, ReproducesPublishedPlot) {
-  // One thread in one batch; all processors; memory for a few nonces only.
-  const std::vector<std::pair<std::string, std::string>> runs = {{"1", "64"}, {"15", "1G"}, {"2", "14"}};
+  // One thread in one batch; all processors; memory for a few nonces only
+  // (-t 2 -mem 24: up to 16 MiB of hashing scratch, two buffers of 16 nonces).
+  const std::vector<std::pair<std::string, std::string>> runs = {{"1", "64"}, {"15", "1G"}, {"2", "24"}};
   for (const auto& [threads, mem] : runs) {
     TempDir dir;
     const auto r = RunTool(kPlot, PublishedPlotArgs(dir, threads, mem));
@@ -88,7 +89,7 @@ TEST(KyvPlotSlow, ReproducesPublishedPlot) {
 TEST(KyvPlotSlow, ResumesAfterKill) {
   TempDir dir, logs;
   const fs::path record = dir.path() / (kAccount + "_0_128.progress");
-  // -t 1 -mem 12: 4 MiB of hashing scratch, two buffers of 16 nonces.
+  // -t 1 -mem 12: up to 8 MiB of hashing scratch, two buffers of 8 nonces.
   const pid_t pid =
       testing::Spawn(kPlot, PublishedPlotArgs(dir, "1", "12"), logs.path() / "out", logs.path() / "err");
   ASSERT_GT(pid, 0);
