@@ -25,7 +25,7 @@ size_t CpuNonceProducer::BatchMultiple() const {
 
 Status CpuNonceProducer::Produce(uint64_t account, uint64_t start, size_t count, const BatchBuffer& batch,
                                  std::atomic<uint64_t>& done) {
-  const size_t group = BatchMultiple();
+  const size_t group = poc::NonceWorkspace::GroupLanes();
   std::atomic<size_t> next{0};
   auto work = [&](poc::NonceWorkspace& ws) {
     for (size_t j = next.fetch_add(group); j < count; j = next.fetch_add(group)) {
