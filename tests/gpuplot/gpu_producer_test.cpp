@@ -87,7 +87,11 @@ TEST_F(GpuProducerTest, WritesTheCpuPlottersFile) {
     options.mem_bytes = c.memMiB << 20;
 
     const std::string progress = run(options, "gpu", **gpu);
-    run(options, "cpu", cpu);
+    // The reference needs room for its hashing scratch; its file does not
+    // depend on the memory it was given.
+    plotter::PlotOptions reference = options;
+    reference.mem_bytes = uint64_t{1024} << 20;
+    run(reference, "cpu", cpu);
     EXPECT_TRUE(readFile(root_ / "gpu" / name) == readFile(root_ / "cpu" / name));
     EXPECT_EQ(fs::file_size(root_ / "gpu" / name), c.nonces * kNonceBytes);
     EXPECT_FALSE(fs::exists(root_ / "gpu" / (name + ".plotting")));

@@ -65,7 +65,7 @@ TEST_F(MainWindowTest, RealMinerOnARealPlotFeedsTheStatusLines) {
   const std::string plots = home_.path() + "/plots";
   fs::create_directories(plots);
   {
-    Child plotter(KYV_PLOT_PROGRAM, {"-id", "123", "-sn", "0", "-n", "32", "-t", "1", "-path", plots, "-mem", "8"});
+    Child plotter(KYV_PLOT_PROGRAM, {"-id", "123", "-sn", "0", "-n", "32", "-t", "1", "-path", plots, "-mem", "64"});
     ASSERT_TRUE(plotter.process);
     const auto exit = plotter.process->Wait();
     ASSERT_TRUE(exit.ok() && *exit == 0) << exit.message();
