@@ -18,7 +18,10 @@
 
 #include "kernels.h"
 
-#if defined(__GNUC__)
+// Forced inlining makes the permutation one straight run of vector code;
+// unoptimised (debug, sanitizer) builds keep plain calls, which compile in a
+// fraction of the time.
+#if defined(__GNUC__) && defined(__OPTIMIZE__)
 #define KYV_POC_INLINE inline __attribute__((always_inline))
 #else
 #define KYV_POC_INLINE inline
