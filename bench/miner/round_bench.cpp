@@ -3,41 +3,51 @@
 //   kyv_miner_round_bench make <dir> <GiB>   writes random-byte plot files
 //                                            (1 GiB each) for speed and memory
 //   kyv_miner_round_bench run <dir> [reps] [repeat]   per repetition: reads
-//       every file's scoop run with direct I/O alone, then mines a full round
-//       over the same files; prints both times, their ratio and the peak RSS.
-//       `repeat` lists every file that many times, standing in for a larger
-//       plot set (a round reads 1/4096 of the plots, so 8 GiB is only 2 MiB).
-//   kyv_miner_round_bench round <dir>        one round only, then the peak RSS
+//       every file's scoop run with direct I/O alone, and mines a full round
+//       over the same files (the order alternates between repetitions);
+//       prints both times and their ratio, then the median ratio, the ratio
+//       of the totals and the peak RSS. `repeat` lists every file that many
+//       times, standing in for a larger plot set (a round reads 1/4096 of the
+//       plots, so 8 GiB is only 2 MiB).
+//   kyv_miner_round_bench round <dir> [repeat]   one round only, then the
+//                                                peak RSS
 //
-// Reads use O_DIRECT (where the file system allows), so neither pass is
-// served from the page cache. The scoop changes every pass.
-#include <sys/resource.h>
-
+// The direct-read pass issues the same requests as the round: the same
+// chunks with the same alignment, `reads_in_flight` of them at once per
+// drive on threads started before the clock, each file opened once. Both
+// passes use O_DIRECT (where the file system allows) and drop the files from
+// the page cache first. The scoop changes every pass.
+//
+// Environment: KYV_BENCH_WORKERS (hashing threads, default one per
+// processor), KYV_BENCH_IN_FLIGHT (reads in flight per drive),
+// KYV_BENCH_CHUNK_KIB (read size), KYV_BENCH_PIECE_KIB (hashing task size),
+// KYV_BENCH_NICE (how far hashing threads lower their priority).
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <latch>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bench_system.h"
 #include "kyv/miner/plot_reader.h"
 #include "kyv/miner/plot_scan.h"
 #include "kyv/miner/round.h"
-#include "kyv/poc/plot_file.h"
 #include "kyv/platform/system.h"
+#include "kyv/poc/plot_file.h"
 
 namespace {
 
 using namespace kyv::miner;
 using Clock = std::chrono::steady_clock;
-
-long PeakRssKiB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
 
 int Make(const std::string& dir, int gib) {
   std::filesystem::create_directories(dir);
@@ -56,28 +66,89 @@ int Make(const std::string& dir, int gib) {
   return 0;
 }
 
-double DirectReadOnly(const PlotSet& set, uint32_t scoop, size_t chunk) {
-  AlignedBuffer buf = AllocateAligned(chunk + 2 * kDirectAlignment);
-  const auto start = Clock::now();
-  for (const auto& drive : set.drives) {
-    for (const auto& f : drive) {
-      auto r = PlotReader::Open(f.path, true);
-      if (!r || !(*r)->direct()) std::fprintf(stderr, "note: %s not read with direct I/O\n", f.path.c_str());
-      if (!r) continue;
-      const uint64_t begin = kyv::poc::ScoopOffset(f.id.nonces, scoop, 0);
-      const uint64_t end = begin + f.id.nonces * 64;
-      for (uint64_t off = begin; off < end; off += chunk) {
-        const uint64_t a = off / kDirectAlignment * kDirectAlignment;
-        const uint64_t e = std::min(end, off + chunk);
-        const uint64_t ae = (e + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment;
-        (void)(*r)->Read(a, buf.get(), ae - a, e - a);
-      }
-    }
-  }
-  return std::chrono::duration<double>(Clock::now() - start).count();
+unsigned EnvNumber(const char* name, unsigned fallback) {
+  const auto v = kyv::platform::GetEnvironmentVariable(name);
+  return v ? static_cast<unsigned>(std::stoul(*v)) : fallback;
 }
 
-double MineRound(const PlotSet& set, uint32_t scoop, HashPool& pool) {
+void DropCaches(const PlotSet& set) {
+  std::set<std::string> paths;
+  for (const auto& drive : set.drives)
+    for (const auto& f : drive) paths.insert(f.path);
+  for (const auto& p : paths) kyv::bench::DropFromPageCache(p);
+}
+
+// One drive's requests: chunk by chunk, file by file, as a round cuts them.
+struct Request {
+  size_t file;
+  uint64_t offset, length, needed;
+};
+
+std::vector<Request> Requests(const std::vector<PlotFile>& files, uint32_t scoop, size_t chunk) {
+  std::vector<Request> out;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const uint64_t begin = kyv::poc::ScoopOffset(files[i].id.nonces, scoop, 0);
+    const uint64_t end = begin + files[i].id.nonces * kyv::poc::kScoopSize;
+    for (uint64_t off = begin; off < end; off += chunk) {
+      const uint64_t a = off / kDirectAlignment * kDirectAlignment;
+      const uint64_t e = std::min(end, off + chunk);
+      const uint64_t ae = (e + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment;
+      out.push_back({i, a, ae - a, e - a});
+    }
+  }
+  return out;
+}
+
+struct OpenFile {
+  std::once_flag once;
+  std::unique_ptr<PlotReader> reader;
+};
+
+double DirectReadOnly(const PlotSet& set, uint32_t scoop, const RoundOptions& opt) {
+  DropCaches(set);
+  const unsigned in_flight = std::max(1u, opt.reads_in_flight);
+  std::vector<std::vector<Request>> requests;
+  std::vector<std::unique_ptr<OpenFile[]>> open;
+  for (const auto& drive : set.drives) {
+    requests.push_back(Requests(drive, scoop, opt.chunk_bytes));
+    open.push_back(std::make_unique<OpenFile[]>(drive.size()));
+  }
+  std::vector<std::atomic<size_t>> next(set.drives.size());
+  std::latch start(1);
+  std::latch finished(static_cast<std::ptrdiff_t>(set.drives.size() * in_flight));
+  std::atomic<bool> warned{false};
+  std::vector<std::thread> threads;
+  for (size_t d = 0; d < set.drives.size(); ++d) {
+    for (unsigned t = 0; t < in_flight; ++t) {
+      threads.emplace_back([&, d] {
+        AlignedBuffer buf = AllocateAligned(opt.chunk_bytes + 2 * kDirectAlignment);
+        start.wait();
+        for (size_t i; (i = next[d].fetch_add(1)) < requests[d].size();) {
+          const Request& r = requests[d][i];
+          OpenFile& f = open[d][r.file];
+          std::call_once(f.once, [&] {
+            auto reader = PlotReader::Open(set.drives[d][r.file].path, true);
+            if (reader) f.reader = std::move(*reader);
+          });
+          if (!f.reader) continue;
+          if (!f.reader->direct() && !warned.exchange(true)) std::fprintf(stderr, "note: no direct I/O\n");
+          (void)f.reader->Read(r.offset, buf.get(), r.length, r.needed);
+        }
+        finished.count_down();
+      });
+    }
+  }
+  const auto t0 = Clock::now();
+  start.count_down();
+  finished.wait();
+  open.clear();  // closes the files, as a round does
+  const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  for (auto& t : threads) t.join();
+  return seconds;
+}
+
+double MineRound(const PlotSet& set, uint32_t scoop, HashPool& pool, const RoundOptions& opt) {
+  DropCaches(set);
   Logger log;
   std::mutex mu;
   std::condition_variable cv;
@@ -86,7 +157,7 @@ double MineRound(const PlotSet& set, uint32_t scoop, HashPool& pool) {
   params.scoop = scoop;
   params.base_target = 1000;
   const auto start = Clock::now();
-  Round round(params, set.drives, RoundOptions{}, pool, log, [](const Found&) {}, [&](const RoundStats&) {
+  Round round(params, set.drives, opt, pool, log, [](const Found&) {}, [&](const RoundStats&) {
     std::lock_guard lock(mu);
     done = true;
     cv.notify_all();
@@ -101,38 +172,57 @@ double MineRound(const PlotSet& set, uint32_t scoop, HashPool& pool) {
 int main(int argc, char** argv) {
   if (argc >= 4 && std::string(argv[1]) == "make") return Make(argv[2], std::stoi(argv[3]));
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s make <dir> <GiB> | run <dir> [reps] | round <dir>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s make <dir> <GiB> | run <dir> [reps] [repeat] | round <dir> [repeat]\n", argv[0]);
     return 1;
   }
+  const bool round_only = std::string(argv[1]) == "round";
   PlotSet set = ScanPlotDirs({argv[2]});
   if (set.drives.empty()) return std::fprintf(stderr, "no plot files in %s\n", argv[2]), 1;
-  const int repeat = argc > 4 ? std::stoi(argv[4]) : 1;
+  const int repeat_arg = round_only ? 3 : 4;
+  const int repeat = argc > repeat_arg ? std::stoi(argv[repeat_arg]) : 1;
   const auto files = set.drives[0];
   for (int i = 1; i < repeat; ++i) set.drives[0].insert(set.drives[0].end(), files.begin(), files.end());
-  // KYV_BENCH_WORKERS overrides the hashing thread count (default: one per processor).
-  const auto env_workers = kyv::platform::GetEnvironmentVariable("KYV_BENCH_WORKERS");
-  const unsigned workers = env_workers ? static_cast<unsigned>(std::stoul(*env_workers))
-                                       : kyv::platform::LogicalProcessorCount();
-  std::printf("plots: %s TiB in %zu files, listed %d times, %u hashing threads\n",
-              FormatTiB(set.total_bytes).c_str(), set.dirs.at(0).files.size(), repeat, workers);
-  if (std::string(argv[1]) == "round") {
-    HashPool pool(workers);
-    const double t = MineRound(set, 1234, pool);
-    std::printf("round: %.3f s, peak RSS %ld KiB\n", t, PeakRssKiB());
+
+  RoundOptions opt;
+  opt.reads_in_flight = EnvNumber("KYV_BENCH_IN_FLIGHT", opt.reads_in_flight);
+  opt.chunk_bytes = size_t{EnvNumber("KYV_BENCH_CHUNK_KIB", static_cast<unsigned>(opt.chunk_bytes >> 10))} << 10;
+  opt.hash_piece_bytes =
+      size_t{EnvNumber("KYV_BENCH_PIECE_KIB", static_cast<unsigned>(opt.hash_piece_bytes >> 10))} << 10;
+  const unsigned workers = EnvNumber("KYV_BENCH_WORKERS", kyv::platform::LogicalProcessorCount());
+  const int nice = static_cast<int>(EnvNumber("KYV_BENCH_NICE", 5));
+  std::printf("plots: %s TiB in %zu files, listed %d times, %u hashing threads (nice +%d), %u reads of %zu KiB "
+              "in flight per drive\n",
+              FormatTiB(set.total_bytes).c_str(), set.dirs.at(0).files.size(), repeat, workers, nice,
+              opt.reads_in_flight, opt.chunk_bytes >> 10);
+  HashPool pool(workers, nice);
+  if (round_only) {
+    const double t = MineRound(set, 1234, pool, opt);
+    std::printf("round: %.3f s, peak RSS %ld KiB\n", t, kyv::bench::PeakRssKiB());
     return 0;
   }
   const int reps = argc > 3 ? std::stoi(argv[3]) : 3;
-  HashPool pool(workers);
   double direct_total = 0, round_total = 0;
+  std::vector<double> ratios;
   for (int i = 0; i < reps; ++i) {
     const uint32_t scoop = static_cast<uint32_t>((i * 997 + 11) % 4096);
-    const double d = DirectReadOnly(set, scoop, RoundOptions{}.chunk_bytes);
-    const double r = MineRound(set, (scoop + 2048) % 4096, pool);
-    std::printf("rep %d: direct read %.3f s, round %.3f s, ratio %.3f\n", i, d, r, d / r);
+    double d = 0, r = 0;
+    if (i % 2 == 0) {
+      d = DirectReadOnly(set, scoop, opt);
+      r = MineRound(set, (scoop + 2048) % 4096, pool, opt);
+    } else {
+      r = MineRound(set, (scoop + 2048) % 4096, pool, opt);
+      d = DirectReadOnly(set, scoop, opt);
+    }
+    std::printf("rep %d: direct read %.4f s, round %.4f s, ratio %.3f\n", i, d, r, d / r);
     direct_total += d;
     round_total += r;
+    ratios.push_back(d / r);
   }
-  std::printf("total: direct read %.3f s, round %.3f s, ratio (direct/round) %.3f, peak RSS %ld KiB\n",
-              direct_total, round_total, direct_total / round_total, PeakRssKiB());
+  std::sort(ratios.begin(), ratios.end());
+  const double median = ratios.size() % 2 ? ratios[ratios.size() / 2]
+                                          : (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
+  std::printf("total: direct read %.3f s, round %.3f s, ratio (direct/round) %.3f, median ratio %.3f, "
+              "peak RSS %ld KiB\n",
+              direct_total, round_total, direct_total / round_total, median, kyv::bench::PeakRssKiB());
   return 0;
 }

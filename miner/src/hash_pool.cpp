@@ -2,59 +2,43 @@
 
 namespace kyv::miner {
 
-HashPool::HashPool(unsigned threads) {
-  if (threads == 0) threads = 1;
-  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
+namespace {
+
+// Up to four idle hashing threads (as many as a drive has reads in flight)
+// keep looking for work through a round, spinning briefly and then checking
+// every tenth of a millisecond: a busy drive delivers a buffer every fraction
+// of a millisecond, and its readers then never have to wake a hashing thread.
+// 50 ms without work and they sleep until woken.
+TaskThreads::Config HashingConfig(int nice) {
+  using std::chrono::microseconds;
+  return TaskThreads::Config{true, nice, 4, microseconds(50), microseconds(100), microseconds(50000)};
 }
 
-HashPool::~HashPool() {
-  {
-    std::lock_guard lock(mu_);
-    stop_ = true;
-  }
-  cv_.notify_all();
-  for (auto& t : threads_) t.join();
-}
+}  // namespace
 
-void HashPool::Post(std::function<void()> task) {
-  {
-    std::lock_guard lock(mu_);
-    tasks_.push_back(std::move(task));
-  }
-  cv_.notify_one();
-}
+HashPool::HashPool(unsigned threads, int hash_nice) : hashing_(threads == 0 ? 1 : threads, HashingConfig(hash_nice)) {}
 
-AlignedBuffer HashPool::TakeBuffer(size_t bytes) {
+HashPool::Buffer HashPool::TakeBuffer(size_t bytes) {
   {
     std::lock_guard lock(buffers_mu_);
-    for (auto it = buffers_.begin(); it != buffers_.end(); ++it) {
-      if (it->first < bytes) continue;
-      AlignedBuffer b = std::move(it->second);
-      buffers_.erase(it);
+    auto best = buffers_.end();
+    for (auto it = buffers_.begin(); it != buffers_.end(); ++it)
+      if (it->capacity >= bytes && (best == buffers_.end() || it->capacity < best->capacity)) best = it;
+    if (best != buffers_.end()) {
+      Buffer b = std::move(*best);
+      buffers_.erase(best);
       return b;
     }
   }
-  return AllocateAligned(bytes);
+  AlignedBuffer data = AllocateAligned(bytes);
+  const size_t capacity = data ? bytes : 0;
+  return Buffer{std::move(data), capacity};
 }
 
-void HashPool::GiveBuffer(AlignedBuffer buffer, size_t bytes) {
-  if (!buffer) return;
+void HashPool::GiveBuffer(Buffer buffer) {
+  if (!buffer.data) return;
   std::lock_guard lock(buffers_mu_);
-  buffers_.emplace_back(bytes, std::move(buffer));
-}
-
-void HashPool::Run() {
-  for (;;) {
-    std::function<void()> task;
-    {
-      std::unique_lock lock(mu_);
-      cv_.wait(lock, [&] { return stop_ || !tasks_.empty(); });
-      if (tasks_.empty()) return;
-      task = std::move(tasks_.front());
-      tasks_.pop_front();
-    }
-    task();
-  }
+  buffers_.push_back(std::move(buffer));
 }
 
 }  // namespace kyv::miner

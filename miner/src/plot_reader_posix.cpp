@@ -35,11 +35,12 @@ Status PlotReader::Read(uint64_t offset, uint8_t* buf, size_t len, size_t needed
     const ssize_t n = ::pread(fd_, buf + done, len - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (errno == EINVAL && direct_) {
-        // The file system took O_DIRECT at open but refuses the read: go buffered.
+      if (errno == EINVAL && direct()) {
+        // The file system took O_DIRECT at open but refuses the read: go
+        // buffered. Clearing the flag twice from two threads is harmless.
         const int flags = ::fcntl(fd_, F_GETFL);
         if (flags >= 0 && ::fcntl(fd_, F_SETFL, flags & ~O_DIRECT) == 0) {
-          direct_ = false;
+          direct_.store(false, std::memory_order_relaxed);
           continue;
         }
       }
@@ -49,7 +50,7 @@ Status PlotReader::Read(uint64_t offset, uint8_t* buf, size_t len, size_t needed
     done += static_cast<size_t>(n);
   }
   if (done < needed) return Fail(path_ + ": file ended early (truncated while mining?)");
-  if (!direct_) ::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(len), POSIX_FADV_DONTNEED);
+  if (!direct()) ::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(len), POSIX_FADV_DONTNEED);
   return Ok();
 }
 

@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "kyv/miner/plot_reader.h"
 #include "kyv/poc/plot_file.h"
@@ -15,7 +14,36 @@ namespace {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
-struct Job {
+// One plot file of a drive. Opened once, by the first reader that needs it;
+// closed by the reader that finishes its last chunk.
+struct FileSlot {
+  const PlotFile* file = nullptr;
+  std::once_flag opened;
+  std::unique_ptr<PlotReader> reader;  // set under `opened`; null if the open failed
+  std::atomic<uint64_t> chunks_left{0};
+  std::atomic<bool> failed{false};
+};
+
+struct Chunk {
+  size_t file = 0;
+  uint64_t first = 0;  // index of the first nonce in the file
+  size_t count = 0;
+};
+
+struct DriveState {
+  std::unique_ptr<FileSlot[]> slots;
+  size_t files = 0;
+  size_t next_file = 0;  // the reading cursor, guarded by State::mu
+  uint64_t next_nonce = 0;
+  size_t buffer_bytes = 0;
+  std::vector<HashPool::Buffer> buffers;
+  std::unique_ptr<std::atomic<unsigned>[]> pieces_left;  // per buffer: hashing tasks still running
+  std::vector<size_t> free;                              // guarded by State::mu
+  std::condition_variable cv;
+};
+
+// One hashing task: part of a filled buffer.
+struct Piece {
   size_t drive = 0;
   size_t buffer = 0;
   const uint8_t* data = nullptr;
@@ -25,29 +53,28 @@ struct Job {
   const PlotFile* file = nullptr;
 };
 
-struct DrivePool {
-  size_t buffer_bytes = 0;
-  std::vector<AlignedBuffer> buffers;
-  std::vector<size_t> free;
-  std::condition_variable cv;
-};
+uint64_t ChunkCount(const PlotFile& f, uint64_t chunk_nonces) {
+  return (f.id.nonces + chunk_nonces - 1) / chunk_nonces;
+}
 
 }  // namespace
 
 struct Round::State {
   RoundParams params;
-  std::vector<std::vector<PlotFile>> drives;
+  std::vector<std::vector<PlotFile>> files;
   RoundOptions opt;
-  HashPool& hashing;
+  uint64_t chunk_nonces;
+  size_t piece_nonces;
+  HashPool& pool;
   Logger& log;
   OnFound on_found;
   OnDone on_done;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
-  std::mutex mu;  // guards pools' free lists, work, done
+  std::mutex mu;  // guards the drives' cursors and free lists, work, done
   std::condition_variable done_cv;
-  std::vector<DrivePool> pools;
-  size_t work = 0;  // running readers + queued or running jobs + the constructor's hold
+  std::vector<DriveState> drives;
+  size_t work = 0;  // running readers + buffers being hashed + the constructor's hold
   bool done = false;
   std::atomic<bool> abandoned{false};
   std::atomic<uint64_t> bytes_read{0};
@@ -55,27 +82,51 @@ struct Round::State {
   std::mutex best_mu;
   std::map<uint64_t, uint64_t> best;  // account -> best deadline this round
 
-  std::vector<std::thread> threads;
-
   State(RoundParams p, std::vector<std::vector<PlotFile>> d, RoundOptions o, HashPool& hp, Logger& l, OnFound f,
         OnDone dn)
-      : params(p), drives(std::move(d)), opt(o), hashing(hp), log(l), on_found(std::move(f)), on_done(std::move(dn)),
-        pools(drives.size()) {}
+      : params(p),
+        files(std::move(d)),
+        opt(o),
+        chunk_nonces(o.chunk_bytes / poc::kScoopSize),
+        piece_nonces(std::max<size_t>(1, o.hash_piece_bytes / poc::kScoopSize)),
+        pool(hp),
+        log(l),
+        on_found(std::move(f)),
+        on_done(std::move(dn)),
+        drives(files.size()) {}
 
-  size_t AcquireBuffer(size_t drive) {
+  size_t AcquireBuffer(size_t d) {
     std::unique_lock lock(mu);
-    auto& pool = pools[drive];
-    pool.cv.wait(lock, [&] { return !pool.free.empty() || abandoned.load(); });
+    auto& drive = drives[d];
+    drive.cv.wait(lock, [&] { return !drive.free.empty() || abandoned.load(); });
     if (abandoned.load()) return kNone;
-    const size_t b = pool.free.back();
-    pool.free.pop_back();
+    const size_t b = drive.free.back();
+    drive.free.pop_back();
     return b;
   }
 
-  void ReleaseBuffer(size_t drive, size_t buffer) {
+  void ReleaseBuffer(size_t d, size_t buffer) {
     std::lock_guard lock(mu);
-    pools[drive].free.push_back(buffer);
-    pools[drive].cv.notify_one();
+    drives[d].free.push_back(buffer);
+    drives[d].cv.notify_one();
+  }
+
+  bool NextChunk(size_t d, Chunk& chunk) {
+    std::lock_guard lock(mu);
+    auto& drive = drives[d];
+    while (drive.next_file < drive.files) {
+      const uint64_t nonces = drive.slots[drive.next_file].file->id.nonces;
+      if (drive.next_nonce < nonces) {
+        chunk.file = drive.next_file;
+        chunk.first = drive.next_nonce;
+        chunk.count = static_cast<size_t>(std::min(chunk_nonces, nonces - drive.next_nonce));
+        drive.next_nonce += chunk.count;
+        return true;
+      }
+      ++drive.next_file;
+      drive.next_nonce = 0;
+    }
+    return false;
   }
 
   void FinishWork() {
@@ -95,133 +146,153 @@ struct Round::State {
     }
   }
 
-  void ReadFile(size_t drive, const PlotFile& file) {
-    auto reader = PlotReader::Open(file.path, opt.direct_io);
-    if (!reader) {
-      log.Error("cannot open plot file " + reader.message());
-      return;
-    }
-    const uint64_t nonces = file.id.nonces;
-    const uint64_t run_start = poc::ScoopOffset(nonces, params.scoop, 0);
-    const uint64_t chunk_nonces = opt.chunk_bytes / poc::kScoopSize;
-    for (uint64_t k0 = 0; k0 < nonces && !abandoned.load(); k0 += chunk_nonces) {
-      const size_t b = AcquireBuffer(drive);
-      if (b == kNone) return;
-      const size_t n = static_cast<size_t>(std::min(chunk_nonces, nonces - k0));
-      const uint64_t off = run_start + k0 * poc::kScoopSize;
-      const uint64_t aligned_off = off / kDirectAlignment * kDirectAlignment;
-      const uint64_t end = off + n * poc::kScoopSize;
+  // Reads one chunk into buffer b and hands it to the hashing threads; false
+  // when the file was skipped (cannot be opened or read, or the round ends).
+  bool ReadChunk(size_t d, size_t b, const Chunk& chunk) {
+    FileSlot& slot = drives[d].slots[chunk.file];
+    const PlotFile& file = *slot.file;
+    std::call_once(slot.opened, [&] {
+      auto reader = PlotReader::Open(file.path, opt.direct_io);
+      if (reader) {
+        slot.reader = std::move(*reader);
+      } else {
+        slot.failed.store(true);
+        log.Error("cannot open plot file " + reader.message());
+      }
+    });
+    bool ok = false;
+    uint8_t* buf = drives[d].buffers[b].data.get();
+    const uint64_t off = poc::ScoopOffset(file.id.nonces, params.scoop, 0) + chunk.first * poc::kScoopSize;
+    const uint64_t aligned_off = off / kDirectAlignment * kDirectAlignment;
+    const size_t skip = static_cast<size_t>(off - aligned_off);
+    if (!slot.failed.load() && !abandoned.load()) {
+      const uint64_t end = off + chunk.count * poc::kScoopSize;
       const uint64_t aligned_end = (end + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment;
-      uint8_t* buf = pools[drive].buffers[b].get();
-      const size_t skip = static_cast<size_t>(off - aligned_off);
-      Status st = (*reader)->Read(aligned_off, buf, static_cast<size_t>(aligned_end - aligned_off),
-                                  skip + n * poc::kScoopSize);
-      if (!st) {
+      const Status st = slot.reader->Read(aligned_off, buf, static_cast<size_t>(aligned_end - aligned_off),
+                                          skip + chunk.count * poc::kScoopSize);
+      if (st) {
+        ok = true;
+      } else if (!slot.failed.exchange(true)) {
         log.Error("cannot read plot file " + st.message());
-        ReleaseBuffer(drive, b);
-        return;
       }
-      bytes_read += n * poc::kScoopSize;
-      {
-        std::lock_guard lock(mu);
-        ++work;
-      }
-      const Job job{drive, b, buf + skip, n, file.id.account, file.id.start + k0, &file};
-      hashing.Post([this, job] { Hash(job); });
     }
+    if (slot.chunks_left.fetch_sub(1) == 1) slot.reader.reset();  // nobody else uses it now
+    if (!ok) return false;
+    bytes_read += chunk.count * poc::kScoopSize;
+    const size_t pieces = (chunk.count + piece_nonces - 1) / piece_nonces;
+    drives[d].pieces_left[b].store(static_cast<unsigned>(pieces));
+    {
+      std::lock_guard lock(mu);
+      ++work;
+    }
+    for (size_t p = 0; p < pieces; ++p) {
+      const size_t first = p * piece_nonces;
+      const Piece piece{d, b, buf + skip + first * poc::kScoopSize, std::min(piece_nonces, chunk.count - first),
+                        file.id.account, file.id.start + chunk.first + first, &file};
+      pool.Post([this, piece] { Hash(piece); });
+    }
+    return true;
   }
 
-  void Reader(size_t drive) {
-    for (const auto& file : drives[drive]) {
-      if (abandoned.load()) break;
-      ReadFile(drive, file);
+  void Reader(size_t d) {
+    for (;;) {
+      const size_t b = AcquireBuffer(d);
+      if (b == kNone) break;
+      Chunk chunk;
+      if (!NextChunk(d, chunk)) {
+        ReleaseBuffer(d, b);
+        break;
+      }
+      if (!ReadChunk(d, b, chunk)) ReleaseBuffer(d, b);
     }
     FinishWork();
   }
 
-  void Report(const Job& job, uint64_t nonce, uint64_t deadline) {
+  void Report(const Piece& piece, uint64_t nonce, uint64_t deadline) {
     std::lock_guard lock(best_mu);
-    auto [it, added] = best.emplace(job.account, deadline);
+    auto [it, added] = best.emplace(piece.account, deadline);
     if (!added && deadline >= it->second) return;
     it->second = deadline;
-    if (on_found) on_found(Found{params.height, job.account, nonce, deadline, job.file->name});
+    if (on_found) on_found(Found{params.height, piece.account, nonce, deadline, piece.file->name});
   }
 
-  void Hash(const Job& job) {
+  void Hash(const Piece& piece) {
     if (!abandoned.load()) {
-      const poc::BestHit hit = poc::FindBestHit(params.gensig, job.data, job.count);
-      Report(job, job.first_nonce + hit.index, poc::Deadline(hit.hit, params.base_target));
+      const poc::BestHit hit = poc::FindBestHit(params.gensig, piece.data, piece.count);
+      Report(piece, piece.first_nonce + hit.index, poc::Deadline(hit.hit, params.base_target));
     }
-    ReleaseBuffer(job.drive, job.buffer);
-    FinishWork();
+    if (drives[piece.drive].pieces_left[piece.buffer].fetch_sub(1) == 1) {
+      ReleaseBuffer(piece.drive, piece.buffer);
+      FinishWork();
+    }
+  }
+
+  // Sets up drive d's files and buffers; returns how many readers it needs.
+  unsigned SetUpDrive(size_t d, unsigned buffers) {
+    DriveState& drive = drives[d];
+    drive.files = files[d].size();
+    drive.slots = std::make_unique<FileSlot[]>(drive.files);
+    uint64_t chunks = 0;
+    size_t largest = 0;
+    for (size_t i = 0; i < drive.files; ++i) {
+      const PlotFile& f = files[d][i];
+      drive.slots[i].file = &f;
+      drive.slots[i].chunks_left.store(ChunkCount(f, chunk_nonces));
+      chunks += ChunkCount(f, chunk_nonces);
+      largest = static_cast<size_t>(std::max<uint64_t>(largest, std::min(f.id.nonces, chunk_nonces)));
+    }
+    drive.buffer_bytes = largest * poc::kScoopSize + 2 * kDirectAlignment;
+    const uint64_t count = std::min<uint64_t>(buffers, chunks);
+    for (uint64_t i = 0; i < count; ++i) {
+      auto buffer = pool.TakeBuffer(drive.buffer_bytes);
+      if (!buffer.data) break;
+      drive.free.push_back(drive.buffers.size());
+      drive.buffers.push_back(std::move(buffer));
+    }
+    drive.pieces_left = std::make_unique<std::atomic<unsigned>[]>(drive.buffers.size());
+    if (drive.buffers.empty() && chunks > 0) {
+      log.Error("out of memory for read buffers: skipping a drive this round");
+      drive.files = 0;
+      return 0;
+    }
+    return static_cast<unsigned>(std::min<uint64_t>({opt.reads_in_flight, chunks, drive.buffers.size()}));
   }
 };
-
-namespace {
-
-// Buffers a drive needs this round: its chunk count (capped), and the bytes
-// of its largest read, so that small plots cost little to set up.
-struct DriveNeeds {
-  uint64_t chunks = 0;
-  size_t largest = 0;
-};
-
-DriveNeeds Needs(const std::vector<PlotFile>& files, size_t chunk_bytes) {
-  DriveNeeds n;
-  for (const auto& f : files) {
-    const uint64_t run = f.id.nonces * poc::kScoopSize;
-    n.chunks += (run + chunk_bytes - 1) / chunk_bytes;
-    n.largest = static_cast<size_t>(std::max<uint64_t>(n.largest, std::min<uint64_t>(run, chunk_bytes)));
-  }
-  return n;
-}
-
-}  // namespace
 
 Round::Round(RoundParams params, std::vector<std::vector<PlotFile>> drives, RoundOptions options, HashPool& pool,
              Logger& log, OnFound on_found, OnDone on_done) {
   if (options.chunk_bytes < kDirectAlignment) options.chunk_bytes = kDirectAlignment;
   options.chunk_bytes = options.chunk_bytes / kDirectAlignment * kDirectAlignment;
-  const unsigned buffers = options.buffers_per_drive ? options.buffers_per_drive : pool.threads() + 2;
+  if (options.reads_in_flight == 0) options.reads_in_flight = 1;
+  const unsigned buffers = options.buffers_per_drive ? options.buffers_per_drive : 2 * options.reads_in_flight + 2;
   state_ = std::make_unique<State>(params, std::move(drives), options, pool, log, std::move(on_found),
                                    std::move(on_done));
   State& s = *state_;
-  for (size_t d = 0; d < s.pools.size(); ++d) {
-    auto& drive_pool = s.pools[d];
-    const DriveNeeds needs = Needs(s.drives[d], options.chunk_bytes);
-    const uint64_t count = std::min<uint64_t>(buffers, needs.chunks);
-    drive_pool.buffer_bytes = needs.largest + 2 * kDirectAlignment;
-    for (uint64_t i = 0; i < count; ++i) {
-      auto buffer = pool.TakeBuffer(drive_pool.buffer_bytes);
-      if (!buffer) break;
-      drive_pool.free.push_back(drive_pool.buffers.size());
-      drive_pool.buffers.push_back(std::move(buffer));
-    }
-    if (drive_pool.buffers.empty() && needs.chunks > 0) {
-      log.Error("out of memory for read buffers: skipping a drive this round");
-      s.drives[d].clear();
-    }
-  }
-  s.work = s.drives.size() + 1;
-  for (size_t d = 0; d < s.drives.size(); ++d) s.threads.emplace_back([&s, d] { s.Reader(d); });
+  std::vector<unsigned> readers(s.drives.size());
+  unsigned total = 0;
+  for (size_t d = 0; d < s.drives.size(); ++d) total += readers[d] = s.SetUpDrive(d, buffers);
+  pool.EnsureReaders(total);  // every reader of the round runs at once
+  s.work = total + 1;
+  for (size_t d = 0; d < s.drives.size(); ++d)
+    for (unsigned r = 0; r < readers[d]; ++r) pool.PostRead([&s, d] { s.Reader(d); });
+  if (total > 0) pool.PrimeHashing();  // polling by the time the first read is in
   s.FinishWork();
 }
 
 Round::~Round() {
   Abandon();
-  for (auto& t : state_->threads) t.join();
-  // Tasks of this round may still sit in the pool's queue: wait for them.
+  // The round's reader and hashing tasks may still be queued or running.
   std::unique_lock lock(state_->mu);
   state_->done_cv.wait(lock, [&] { return state_->done; });
-  for (auto& drive_pool : state_->pools)
-    for (auto& b : drive_pool.buffers) state_->hashing.GiveBuffer(std::move(b), drive_pool.buffer_bytes);
+  for (auto& drive : state_->drives)
+    for (auto& b : drive.buffers) state_->pool.GiveBuffer(std::move(b));
 }
 
 void Round::Abandon() {
   State& s = *state_;
   std::lock_guard lock(s.mu);
   s.abandoned.store(true);
-  for (auto& pool : s.pools) pool.cv.notify_all();
+  for (auto& drive : s.drives) drive.cv.notify_all();
 }
 
 bool Round::Done() const {

@@ -95,9 +95,9 @@ TEST(Round, PublishedVectorsThroughTheMiner) {
   }
 }
 
-// Several drives' worth of files, odd nonce counts (unaligned scoop runs) and
-// chunks smaller than a file: the round's best per account is the brute-force
-// best over every nonce.
+// Several files, odd nonce counts (unaligned scoop runs), chunks smaller than
+// a file read by several readers at once and buffers hashed in pieces: the
+// round's best per account is the brute-force best over every nonce.
 TEST(Round, FindsTheBestDeadlineOfEveryAccount) {
   testing::ScratchDir dir("round");
   struct Plot {
@@ -118,20 +118,30 @@ TEST(Round, FindsTheBestDeadlineOfEveryAccount) {
     }
   }
   const PlotSet set = ScanPlotDirs({(dir / "p").string()});
-  for (unsigned workers : {1u, 3u}) {
+  struct Setup {
+    unsigned workers, reads_in_flight, buffers;
+    size_t piece_bytes;
+  } setups[] = {
+      {1, 1, 2, 4096},  // one read at a time, one hashing task per buffer
+      {3, 3, 2, 4096},  // more readers than buffers
+      {3, 4, 0, 1024},  // buffers cut into hashing pieces of 16 nonces
+  };
+  for (const Setup& setup : setups) {
     Logger log;
     Sink sink;
     RoundOptions options;
     options.chunk_bytes = 4096;  // 64 nonces per buffer
-    options.buffers_per_drive = 2;
-    HashPool pool(workers);
+    options.reads_in_flight = setup.reads_in_flight;
+    options.buffers_per_drive = setup.buffers;
+    options.hash_piece_bytes = setup.piece_bytes;
+    HashPool pool(setup.workers);
     {
       Round round(params, set.drives, options, pool, log, sink.OnFound(), sink.OnDone());
       ASSERT_TRUE(sink.Wait());
     }
     for (const auto& [account, best] : expected) {
-      EXPECT_EQ(sink.best[account].deadline, best.first) << account;
-      EXPECT_EQ(sink.best[account].nonce, best.second) << account;
+      EXPECT_EQ(sink.best[account].deadline, best.first) << account << " with " << setup.reads_in_flight << " readers";
+      EXPECT_EQ(sink.best[account].nonce, best.second) << account << " with " << setup.reads_in_flight << " readers";
     }
     EXPECT_EQ(sink.stats.bytes_read, (70u + 5u + 20u) * 64u);
   }

@@ -1,49 +1,56 @@
-// The hashing threads and the read buffers, shared by every round of a
-// miner run.
+// The threads and read buffers shared by every round of a miner run.
 //
 // Starting threads and mapping fresh buffers for each round costs more than
-// a small round itself, so both live as long as the pool. Post() queues a
-// task (any thread); the threads run tasks in order of posting. TakeBuffer()
-// hands out a kept buffer of at least the size asked for, or a new one (null
-// when memory runs out); GiveBuffer() keeps it for the next round, so the
-// pool holds at most what the largest round needed. The destructor finishes
-// the queued tasks and joins. Tasks must not throw.
+// a small round itself, so all of them live as long as the pool:
+// - hashing threads (the count given), which run at a lower priority than
+//   the readers so that a drive never waits for a processor behind hashing;
+// - reader threads, started on demand (EnsureReaders) and kept; a reader
+//   task blocks in reads, so there is one thread per read kept in flight;
+// - read buffers: TakeBuffer() hands out the smallest kept buffer of at
+//   least the size asked for, or a new one (null data when memory runs out);
+//   GiveBuffer() keeps it for the next round, so the pool holds at most what
+//   the largest round needed.
+// Every call may come from any thread; tasks run in order of posting on
+// their set of threads. The destructor finishes the queued tasks and joins.
+// Tasks must not throw.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "kyv/miner/plot_reader.h"
+#include "kyv/miner/task_threads.h"
 
 namespace kyv::miner {
 
 class HashPool {
  public:
-  explicit HashPool(unsigned threads);
-  ~HashPool();
+  // hash_nice: nice steps the hashing threads add to their priority.
+  explicit HashPool(unsigned threads, int hash_nice = 5);
+  ~HashPool() = default;
   HashPool(const HashPool&) = delete;
   HashPool& operator=(const HashPool&) = delete;
 
-  void Post(std::function<void()> task);
-  AlignedBuffer TakeBuffer(size_t bytes);
-  void GiveBuffer(AlignedBuffer buffer, size_t bytes);
-  unsigned threads() const { return static_cast<unsigned>(threads_.size()); }
+  void Post(std::function<void()> task) { hashing_.Post(std::move(task)); }
+  void PostRead(std::function<void()> task) { readers_.Post(std::move(task)); }
+  void PrimeHashing() { hashing_.Prime(); }
+  void EnsureReaders(unsigned threads) { readers_.GrowTo(threads); }
+  struct Buffer {
+    AlignedBuffer data;
+    size_t capacity = 0;
+  };
+  Buffer TakeBuffer(size_t bytes);
+  void GiveBuffer(Buffer buffer);
+  unsigned threads() const { return hashing_.threads(); }
 
  private:
-  void Run();
-
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> tasks_;
-  bool stop_ = false;
-  std::vector<std::thread> threads_;
+  // Readers are declared last so that they are joined first: a reader task
+  // may still post hashing work.
+  TaskThreads hashing_;
   std::mutex buffers_mu_;
-  std::vector<std::pair<size_t, AlignedBuffer>> buffers_;
+  std::vector<Buffer> buffers_;
+  TaskThreads readers_{0, TaskThreads::Config{}};
 };
 
 }  // namespace kyv::miner

@@ -6,11 +6,14 @@
 // read-ahead advice instead. With direct I/O, offsets, lengths and buffers
 // must be multiples of kDirectAlignment; callers always read aligned windows.
 //
-// A PlotReader belongs to one thread. Failures carry the path and the
-// system's message; a read that ends early (the file shrank) is an error.
+// Read() may be called from several threads at once (each read is a
+// positioned read of its own), so one open file serves all the reads a drive
+// keeps in flight. Failures carry the path and the system's message; a read
+// that ends early (the file shrank) is an error.
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,13 +34,13 @@ class PlotReader {
   // Reads up to len bytes at offset into buf; fails unless at least `needed`
   // bytes arrived (a window may run past the end of the file).
   Status Read(uint64_t offset, uint8_t* buf, size_t len, size_t needed);
-  bool direct() const { return direct_; }
+  bool direct() const { return direct_.load(std::memory_order_relaxed); }
 
  private:
   PlotReader(std::string path, int fd, bool direct) : path_(std::move(path)), fd_(fd), direct_(direct) {}
   std::string path_;
   int fd_;
-  bool direct_;
+  std::atomic<bool> direct_;
 };
 
 // Memory aligned for direct I/O; freed by the deleter.

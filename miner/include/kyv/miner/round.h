@@ -1,23 +1,26 @@
 // One mining round: scoop `scoop` of every plot file, hashed against the
 // round's generation signature, best deadlines reported as they are found.
 //
-// The constructor starts one reader thread per drive; hashing runs on the
-// shared HashPool. A reader takes its drive's files one after the other and
-// reads the file's scoop run (nonces * 64 bytes) through a small set of
-// fixed-size buffers (pool threads + 2 per drive), so memory is bounded by
-// drives * buffers * chunk size whatever the plot size; each filled buffer
-// becomes a pool task that finds its lowest hit with the best SIMD variant
-// and gives the buffer back.
+// Each drive's scoop runs (nonces * 64 bytes per file) are cut into reads of
+// at most chunk_bytes, taken in order by `reads_in_flight` reader tasks on
+// the pool's reader threads, so that the drive always has that many requests
+// queued and never idles between them. A file is opened by the first reader
+// that needs it and closed after its last read. Reads land in a fixed set of
+// buffers per drive, so memory is bounded by drives * buffers * chunk size
+// whatever the plot size. A filled buffer is cut into hashing tasks of
+// hash_piece_bytes for the pool's hashing threads (best SIMD variant), so a
+// buffer is hashed by many threads at once and the last read of a round is
+// followed by only a short tail of hashing; the buffer goes back when all its
+// pieces are done.
 //
 // on_found is called (from a hashing thread) whenever an account's best
 // deadline of this round improves. on_done is called once, from the thread
 // that finishes the last piece of work, when the whole round has been read;
 // it is not called for an abandoned round. A file that cannot be opened or
-// read is logged and skipped. Abandon() returns at once; the threads stop at
-// their next buffer. The destructor abandons and joins. Abandon and Done may
-// be called from any thread; the callbacks must not destroy the Round. The
-// destructor also waits for the round's tasks still queued in the pool, so
-// the pool must outlive the Round.
+// read is logged once and skipped. Abandon() returns at once; the readers stop
+// at their next read. Abandon and Done may be called from any thread; the
+// callbacks must not destroy the Round. The destructor abandons and waits for
+// the round's reader and hashing tasks, so the pool must outlive the Round.
 #pragma once
 
 #include <atomic>
@@ -42,8 +45,10 @@ struct RoundParams {
 };
 
 struct RoundOptions {
-  size_t chunk_bytes = size_t{2} << 20;  // scoop data per buffer
-  unsigned buffers_per_drive = 0;        // 0: pool threads + 2
+  size_t chunk_bytes = size_t{2} << 20;         // scoop data per read (and buffer)
+  unsigned reads_in_flight = 4;                 // per drive
+  unsigned buffers_per_drive = 0;               // 0: 2 * reads_in_flight + 2
+  size_t hash_piece_bytes = size_t{512} << 10;  // scoop data per hashing task
   bool direct_io = true;
 };
 
