@@ -21,7 +21,8 @@
 // Environment: KYV_BENCH_WORKERS (hashing threads, default one per
 // processor), KYV_BENCH_IN_FLIGHT (reads in flight per drive),
 // KYV_BENCH_CHUNK_KIB (read size), KYV_BENCH_PIECE_KIB (hashing task size),
-// KYV_BENCH_NICE (how far hashing threads lower their priority).
+// KYV_BENCH_NICE (how far hashing threads lower their priority),
+// KYV_BENCH_POLLERS (idle hashing threads that keep looking for work).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -189,12 +190,14 @@ int main(int argc, char** argv) {
   opt.hash_piece_bytes =
       size_t{EnvNumber("KYV_BENCH_PIECE_KIB", static_cast<unsigned>(opt.hash_piece_bytes >> 10))} << 10;
   const unsigned workers = EnvNumber("KYV_BENCH_WORKERS", kyv::platform::LogicalProcessorCount());
-  const int nice = static_cast<int>(EnvNumber("KYV_BENCH_NICE", 5));
-  std::printf("plots: %s TiB in %zu files, listed %d times, %u hashing threads (nice +%d), %u reads of %zu KiB "
-              "in flight per drive\n",
-              FormatTiB(set.total_bytes).c_str(), set.dirs.at(0).files.size(), repeat, workers, nice,
-              opt.reads_in_flight, opt.chunk_bytes >> 10);
-  HashPool pool(workers, nice);
+  HashPool::Options pool_options;
+  pool_options.hash_nice = static_cast<int>(EnvNumber("KYV_BENCH_NICE", pool_options.hash_nice));
+  pool_options.pollers = EnvNumber("KYV_BENCH_POLLERS", pool_options.pollers);
+  std::printf("plots: %s TiB in %zu files, listed %d times, %u hashing threads (nice +%d, %u polling), %u reads "
+              "of %zu KiB in flight per drive\n",
+              FormatTiB(set.total_bytes).c_str(), set.dirs.at(0).files.size(), repeat, workers, pool_options.hash_nice,
+              pool_options.pollers, opt.reads_in_flight, opt.chunk_bytes >> 10);
+  HashPool pool(workers, pool_options);
   if (round_only) {
     const double t = MineRound(set, 1234, pool, opt);
     std::printf("round: %.3f s, peak RSS %ld KiB\n", t, kyv::bench::PeakRssKiB());

@@ -4,19 +4,20 @@ namespace kyv::miner {
 
 namespace {
 
-// Up to four idle hashing threads (as many as a drive has reads in flight)
+// Idle hashing threads (by default as many as a drive has reads in flight)
 // keep looking for work through a round, spinning briefly and then checking
 // every tenth of a millisecond: a busy drive delivers a buffer every fraction
 // of a millisecond, and its readers then never have to wake a hashing thread.
 // 50 ms without work and they sleep until woken.
-TaskThreads::Config HashingConfig(int nice) {
+TaskThreads::Config HashingConfig(const HashPool::Options& o) {
   using std::chrono::microseconds;
-  return TaskThreads::Config{true, nice, 4, microseconds(50), microseconds(100), microseconds(50000)};
+  return TaskThreads::Config{true, o.hash_nice, o.pollers, microseconds(50), microseconds(100), microseconds(50000)};
 }
 
 }  // namespace
 
-HashPool::HashPool(unsigned threads, int hash_nice) : hashing_(threads == 0 ? 1 : threads, HashingConfig(hash_nice)) {}
+HashPool::HashPool(unsigned threads, Options options)
+    : hashing_(threads == 0 ? 1 : threads, HashingConfig(options)) {}
 
 HashPool::Buffer HashPool::TakeBuffer(size_t bytes) {
   {

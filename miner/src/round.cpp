@@ -105,9 +105,13 @@ struct Round::State {
     return b;
   }
 
+  // Wakes a waiting reader after the lock is released: a wake-up can take
+  // long on a busy machine, and the readers must not wait for it on `mu`.
   void ReleaseBuffer(size_t d, size_t buffer) {
-    std::lock_guard lock(mu);
-    drives[d].free.push_back(buffer);
+    {
+      std::lock_guard lock(mu);
+      drives[d].free.push_back(buffer);
+    }
     drives[d].cv.notify_one();
   }
 

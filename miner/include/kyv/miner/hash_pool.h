@@ -26,8 +26,12 @@ namespace kyv::miner {
 
 class HashPool {
  public:
-  // hash_nice: nice steps the hashing threads add to their priority.
-  explicit HashPool(unsigned threads, int hash_nice = 5);
+  struct Options {
+    int hash_nice = 5;     // nice steps the hashing threads add to their priority
+    unsigned pollers = 4;  // idle hashing threads that keep looking for work
+  };
+  explicit HashPool(unsigned threads) : HashPool(threads, Options{}) {}
+  HashPool(unsigned threads, Options options);
   ~HashPool() = default;
   HashPool(const HashPool&) = delete;
   HashPool& operator=(const HashPool&) = delete;
