@@ -27,7 +27,7 @@ namespace kyv::miner {
 class HashPool {
  public:
   struct Options {
-    int hash_nice = 5;     // nice steps the hashing threads add to their priority
+    int hash_nice = 10;    // nice steps the hashing threads add to their priority
     unsigned pollers = 4;  // idle hashing threads that keep looking for work
   };
   explicit HashPool(unsigned threads) : HashPool(threads, Options{}) {}
