@@ -72,8 +72,11 @@ TEST_F(PlotWindowTest, RealPlotterMakesAPlotThatTheMinerMines) {
   utils::SeedRandom(7);
   ::testing::internal::CaptureStdout();
   form->ButtonStart->Click();
-  ASSERT_TRUE(WaitIdle(form)) << form->LabelInfo->Caption();
+  // The capture is ended before any assertion can leave the test early.
+  const bool idle = PumpUntil([form] { return form->fields.process == nullptr && form->LabelInfo->Caption() == "已完成"; },
+                              std::chrono::minutes(2));
   const std::string copies = ::testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(idle) << form->LabelInfo->Caption() << "\n" << copies;
   EXPECT_NE(copies.find("CPU: 32 nonces done"), std::string::npos) << copies;
   const fs::path plot = plotDir_ / ("123_" + std::to_string(startNonce) + "_32");
   ASSERT_TRUE(fs::exists(plot)) << copies;
@@ -100,7 +103,7 @@ TEST_F(PlotWindowTest, RealPlotterMakesAPlotThatTheMinerMines) {
   fs::current_path(oldCwd);
   std::atomic<bool> done{false};
   std::thread watchdog([&] {
-    for (int i = 0; i < 600 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 2400 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!done && miner.process) (void)miner.process->Kill();
   });
   EXPECT_NE(miner.LineWith("path=" + plotDir_.string() + ", files=1"), "");

@@ -97,8 +97,9 @@ TEST_F(PlotJobTest, OutputPiecesReachUpdateInfoWholeAndCopiesAppearOnceInOrder) 
   ::testing::internal::CaptureStdout();
   Run("printf '\\rCPU: 1 nonces done, (5 nonces/min)\\rCPU:  2 nonces\\tdone\\r\\nClosing file...\\nno end'\n"
       "printf 'CPU: 3 nonces done\\r' >&2");
-  ASSERT_TRUE(recorder_.WaitFinished());
+  const bool finished = recorder_.WaitFinished();
   const std::string copied = ::testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(finished);
   const std::vector<std::string> expected = {"",
                                              "CPU: 1 nonces done, (5 nonces/min)",
                                              "CPU:  2 nonces done",
