@@ -133,21 +133,23 @@ struct Round::State {
     return false;
   }
 
+  // Only the thread that ends the last piece of work reports and marks the
+  // round done: once `done` is set the destructor may free the state, so
+  // nothing may touch it after that.
   void FinishWork() {
     bool finished = false;
     {
       std::lock_guard lock(mu);
-      if (--work == 0) finished = !abandoned.load();
+      if (--work > 0) return;
+      finished = !abandoned.load();
     }
     if (finished && on_done) {
       const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
       on_done(RoundStats{bytes_read.load(), static_cast<uint64_t>(us.count())});
     }
     std::lock_guard lock(mu);
-    if (work == 0) {
-      done = true;
-      done_cv.notify_all();
-    }
+    done = true;
+    done_cv.notify_all();
   }
 
   // Reads one chunk into buffer b and hands it to the hashing threads; false

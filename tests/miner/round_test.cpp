@@ -174,21 +174,41 @@ TEST(Round, AbandonStopsWithoutFinishing) {
   testing::ScratchDir dir("abandon");
   testing::WritePlot(dir / "p", 7, 0, 64);
   PlotSet set = ScanPlotDirs({(dir / "p").string()});
-  // The same file many times over: far more work than the test waits for.
+  // The same file many times over, and the first finding holds its hashing
+  // thread until the round is abandoned: the round is under way and cannot
+  // have finished when Abandon comes.
   auto files = set.drives.at(0);
   for (int i = 0; i < 2000; ++i) set.drives[0].insert(set.drives[0].end(), files.begin(), files.end());
   Logger log;
   Sink sink;
+  std::mutex mu;
+  std::condition_variable cv;
+  bool found = false, abandoned = false;
+  auto on_found = [&](const Found&) {
+    std::unique_lock lock(mu);
+    found = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return abandoned; });
+  };
   RoundOptions options;
   options.chunk_bytes = 4096;
   options.direct_io = false;
   RoundParams params = ParamsFromPool("6ec823b5fd86c4aee9f7c3453cacaf4a43296f48ede77e70060ca8225c2855d0", 2, 1);
   HashPool pool(2);
-  const auto start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point start;
   {
-    Round round(params, set.drives, options, pool, log, sink.OnFound(), sink.OnDone());
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // well under way
+    Round round(params, set.drives, options, pool, log, on_found, sink.OnDone());
+    {
+      std::unique_lock lock(mu);
+      ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return found; }));
+    }
+    start = std::chrono::steady_clock::now();
     round.Abandon();
+    {
+      std::lock_guard lock(mu);
+      abandoned = true;
+      cv.notify_all();
+    }
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_FALSE(sink.done);
