@@ -88,24 +88,6 @@ Result<Pipe> Pipe::Create() {
   return Pipe(std::move(readEnd), data[1]);
 }
 
-Pipe::Pipe(std::shared_ptr<ReadEnd> readEnd, NativeHandle write) : readEnd_(std::move(readEnd)), write_(write) {}
-
-Pipe::Pipe(Pipe&& other) noexcept
-    : readEnd_(std::move(other.readEnd_)), write_(std::exchange(other.write_, kInvalidHandle)) {}
-
-Pipe& Pipe::operator=(Pipe&& other) noexcept {
-  if (this != &other) {
-    CloseWriteEnd();
-    readEnd_ = std::move(other.readEnd_);
-    write_ = std::exchange(other.write_, kInvalidHandle);
-  }
-  return *this;
-}
-
-Pipe::~Pipe() { CloseWriteEnd(); }
-
-std::shared_ptr<ReadEnd> Pipe::TakeReadEnd() { return std::move(readEnd_); }
-
 void Pipe::CloseWriteEnd() { CloseHandle(write_); }
 
 Status Pipe::Write(std::string_view bytes) {
