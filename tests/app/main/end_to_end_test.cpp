@@ -4,51 +4,15 @@
 #include <filesystem>
 
 #include "config/config.h"
-#include "kyv/platform/delimited_reader.h"
-#include "kyv/platform/process.h"
+#include "line_child.h"
 #include "main_window_fixture.h"
 
 namespace kyv::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::DelimitedReader;
-using platform::Pipe;
-using platform::Process;
-using platform::ReadPiece;
 
-// A child whose standard output is read line by line; killed at the end.
-struct Child {
-  std::shared_ptr<Process> process;
-  std::unique_ptr<DelimitedReader> lines;
-
-  Child(const std::string& program, std::vector<std::string> args) {
-    auto out = Pipe::Create();
-    auto err = Pipe::Create();
-    if (!out.ok() || !err.ok()) return;
-    auto started = Process::Start({program, std::move(args), true}, *out, *err);
-    EXPECT_TRUE(started.ok()) << started.message();
-    if (!started.ok()) return;
-    process = *started;
-    lines = std::make_unique<DelimitedReader>(out->TakeReadEnd());
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() {
-    if (process) {
-      (void)process->Kill();
-      (void)process->Wait();
-    }
-  }
-  std::string LineWith(const std::string& text) {
-    while (lines) {
-      ReadPiece piece = lines->ReadUntil('\n');
-      if (piece.kind != ReadPiece::Kind::Piece) return "";
-      if (piece.data.find(text) != std::string::npos) return piece.data;
-    }
-    return "";
-  }
-};
+using Child = kyv::testing::LineChild;
 
 // The text after the last marker in text, up to the first of stops, or "".
 std::string Last(const std::string& text, const std::string& marker, const char* stops) {

@@ -7,8 +7,7 @@
 #include <thread>
 
 #include "config/config.h"
-#include "kyv/platform/delimited_reader.h"
-#include "kyv/platform/process.h"
+#include "line_child.h"
 #include "plot_window_fixture.h"
 #include "utils/random.h"
 
@@ -16,46 +15,10 @@ namespace kyv::gui::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::DelimitedReader;
-using platform::Pipe;
-using platform::Process;
-using platform::ReadPiece;
 
 constexpr int64_t kNonces = 32;
 
-// A child whose standard output is read line by line; killed at the end.
-struct Child {
-  std::shared_ptr<Process> process;
-  std::unique_ptr<DelimitedReader> lines;
-
-  Child(const std::string& program, std::vector<std::string> args) {
-    auto out = Pipe::Create();
-    auto err = Pipe::Create();
-    if (!out || !err) return;
-    auto started = Process::Start({program, std::move(args), true}, *out, *err);
-    EXPECT_TRUE(started.ok()) << started.message();
-    if (!started) return;
-    process = *started;
-    lines = std::make_unique<DelimitedReader>(out->TakeReadEnd());
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  // The first line holding `text`, or "" when the stream ends first.
-  std::string LineWith(const std::string& text) {
-    while (lines) {
-      ReadPiece piece = lines->ReadUntil('\n');
-      if (piece.kind != ReadPiece::Kind::Piece) return "";
-      if (piece.data.find(text) != std::string::npos) return piece.data;
-    }
-    return "";
-  }
-  ~Child() {
-    if (process) {
-      (void)process->Kill();
-      (void)process->Wait();
-    }
-  }
-};
+using Child = kyv::testing::LineChild;
 
 TEST_F(PlotWindowTest, RealPlotterMakesAPlotThatTheMinerMines) {
 #if !defined(KYV_PLOT_PROGRAM) || !defined(KYV_MINE_PROGRAM) || !defined(KYV_POOL_PROGRAM)
