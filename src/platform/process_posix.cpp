@@ -17,6 +17,7 @@
 #include <cerrno>
 
 #include "errno_text_posix.h"
+#include "start_checks.h"
 
 extern char** environ;
 
@@ -74,16 +75,7 @@ int ExitCode(const siginfo_t& info) {
 }  // namespace
 
 Result<std::shared_ptr<Process>> Process::Start(const StartOptions& options, Pipe& out, Pipe& err) {
-  if (!out.HasWriteEnd() || !err.HasWriteEnd()) {
-    return Fail(options.program + ": output pipe has no write end", EBADF);
-  }
-  // The system takes NUL-terminated texts: a zero byte would cut a path or an
-  // argument short without a word.
-  bool hasZero = options.program.find('\0') != std::string::npos;
-  for (const std::string& arg : options.args) hasZero = hasZero || arg.find('\0') != std::string::npos;
-  if (hasZero) {
-    return Fail(std::string(options.program.c_str()) + ": a zero byte in the program path or an argument", EINVAL);
-  }
+  if (Status checked = detail::CheckStartOptions(options, out, err, EBADF, EINVAL); !checked.ok()) return checked.error();
 
   SpawnSetup setup;
   if (int rc = setup.Prepare(static_cast<int>(out.WriteHandle()), static_cast<int>(err.WriteHandle())); rc != 0) {

@@ -16,6 +16,7 @@
 
 #include "kyv/platform/windows_command_line.h"
 #include "last_error_win32.h"
+#include "start_checks.h"
 
 namespace kyv::platform {
 namespace {
@@ -64,14 +65,9 @@ class HandleList {
 }  // namespace
 
 Result<std::shared_ptr<Process>> Process::Start(const StartOptions& options, Pipe& out, Pipe& err) {
-  if (!out.HasWriteEnd() || !err.HasWriteEnd()) {
-    return Fail(options.program + ": output pipe has no write end", ERROR_INVALID_HANDLE);
-  }
-  bool hasZero = options.program.find('\0') != std::string::npos;
-  for (const std::string& arg : options.args) hasZero = hasZero || arg.find('\0') != std::string::npos;
-  if (hasZero) {
-    return Fail(std::string(options.program.c_str()) + ": a zero byte in the program path or an argument",
-                ERROR_INVALID_PARAMETER);
+  if (Status checked = detail::CheckStartOptions(options, out, err, ERROR_INVALID_HANDLE, ERROR_INVALID_PARAMETER);
+      !checked.ok()) {
+    return checked.error();
   }
   // An empty application name would make CreateProcessW take the program from
   // the command line instead.
