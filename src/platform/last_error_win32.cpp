@@ -2,7 +2,7 @@
 
 #include "kyv/platform/utf16.h"
 
-namespace kyv::platform::detail {
+namespace kyv::platform::win32 {
 
 std::wstring Widen(std::string_view utf8) {
   const std::u16string wide = Utf8ToUtf16(utf8);
@@ -13,7 +13,7 @@ std::string Narrow(std::wstring_view utf16) {
   return Utf16ToUtf8(std::u16string(utf16.begin(), utf16.end()));
 }
 
-std::string LastErrorText(DWORD error) {
+std::string ErrorText(unsigned long error) {
   wchar_t* buffer = nullptr;
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
@@ -26,11 +26,11 @@ std::string LastErrorText(DWORD error) {
   return Narrow(text);
 }
 
-Error LastErrorFailure(std::string_view subject, DWORD error) {
+Error Failure(std::string_view subject, unsigned long error) {
   std::string message(subject);
   message += ": ";
-  message += LastErrorText(error);
+  message += ErrorText(error);
   return Fail(std::move(message), static_cast<int>(error));
 }
 
-}  // namespace kyv::platform::detail
+}  // namespace kyv::platform::win32

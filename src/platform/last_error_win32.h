@@ -20,20 +20,16 @@
 #include <string_view>
 
 #include "kyv/platform/native_handle.h"
+#include "kyv/platform/win32_text.h"
 #include "kyv/result.h"
 
 namespace kyv::platform::detail {
 
-// UTF-8 to UTF-16 (each invalid byte gives U+FFFD) and back.
-std::wstring Widen(std::string_view utf8);
-std::string Narrow(std::wstring_view utf16);
+using win32::Narrow;
+using win32::Widen;
 
-// The system's text for a GetLastError code, without the trailing period and
-// line end, e.g. "The system cannot find the file specified".
-std::string LastErrorText(DWORD error);
-
-// Fail("<subject>: <system text>", error).
-Error LastErrorFailure(std::string_view subject, DWORD error);
+inline std::string LastErrorText(DWORD error) { return win32::ErrorText(error); }
+inline Error LastErrorFailure(std::string_view subject, DWORD error) { return win32::Failure(subject, error); }
 
 inline HANDLE AsHandle(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 inline NativeHandle AsNative(HANDLE handle) { return reinterpret_cast<NativeHandle>(handle); }

@@ -1,0 +1,163 @@
+// The plotter's file-system layer on the platform at hand (this file uses
+// only std::filesystem, so it also runs in the Windows build): writes at
+// offsets into a preallocated file, the small progress record, path kinds,
+// and a whole plot job with the real generator, resumed after a stop,
+// checked against the generator's own output.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kyv/plotter/cpu_producer.h"
+#include "kyv/plotter/run_plot.h"
+#include "kyv/poc/nonce.h"
+#include "kyv/poc/plot_file.h"
+#include "plot_io.h"
+
+namespace kyv::plotter {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::random_device random;
+    path_ = fs::temp_directory_path() / ("kyv-plot-io-" + std::to_string(random()) + std::to_string(random()));
+    fs::create_directories(path_);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string File(const std::string& name) const { return JoinPath(path_.string(), name); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(fs::u8path(path), std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(PlotIo, WritesAtOffsetsIntoAPreallocatedFile) {
+  ScratchDir dir;
+  const std::string path = dir.File("42_0_4.plotting");
+  const uint64_t size = 1 << 20;
+  {
+    auto file = OpenPlotFile(path);
+    ASSERT_TRUE(file.ok()) << file.message();
+    ASSERT_TRUE((*file)->Preallocate(size).ok());
+    const std::string tail(4096, 'b'), head(100, 'a');
+    // Far end first, as the first batch of a plot writes.
+    ASSERT_TRUE((*file)->WriteAt(reinterpret_cast<const uint8_t*>(tail.data()), tail.size(), size - 4096).ok());
+    ASSERT_TRUE((*file)->WriteAt(reinterpret_cast<const uint8_t*>(head.data()), head.size(), 0).ok());
+    ASSERT_TRUE((*file)->Sync().ok());
+    ASSERT_TRUE((*file)->Close().ok());
+  }
+  EXPECT_GE(AllocatedBytes(path), size);
+  const std::string data = ReadBytes(path);
+  ASSERT_EQ(data.size(), size);
+  EXPECT_EQ(data.substr(0, 100), std::string(100, 'a'));
+  EXPECT_EQ(data.substr(size - 4096), std::string(4096, 'b'));
+
+  // Opening again keeps what is there (resuming never truncates).
+  {
+    auto file = OpenPlotFile(path);
+    ASSERT_TRUE(file.ok());
+    ASSERT_TRUE((*file)->Preallocate(size).ok());
+    ASSERT_TRUE((*file)->Close().ok());
+  }
+  EXPECT_EQ(ReadBytes(path).substr(0, 100), std::string(100, 'a'));
+
+  ASSERT_TRUE(RenameFile(path, dir.File("42_0_4")).ok());
+  EXPECT_EQ(GetPathKind(path), PathKind::kMissing);
+  EXPECT_EQ(GetPathKind(dir.File("42_0_4")), PathKind::kFile);
+  EXPECT_EQ(GetPathKind(dir.path().string()), PathKind::kDirectory);
+  EXPECT_TRUE(IsWritableDirectory(dir.path().string()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+      << "the write probe must leave nothing behind";
+  auto free_space = FreeSpace(dir.path().string());
+  ASSERT_TRUE(free_space.ok()) << free_space.message();
+  EXPECT_GT(*free_space, 0u);
+}
+
+TEST(PlotIo, SmallRecordIsReplacedWholeAndRemoved) {
+  ScratchDir dir;
+  const std::string record = dir.File("42_0_4.progress");
+  ASSERT_TRUE(ReplaceSmallFile(record, "first, longer text\n").ok());
+  ASSERT_TRUE(ReplaceSmallFile(record, "second\n").ok());
+  auto text = ReadSmallFile(record);
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(*text, "second\n");
+  EXPECT_EQ(GetPathKind(record + ".tmp"), PathKind::kMissing);
+  ASSERT_TRUE(RemoveFile(record).ok());
+  EXPECT_TRUE(RemoveFile(record).ok()) << "removing a missing file is not an error";
+  EXPECT_FALSE(ReadSmallFile(record).ok());
+  EXPECT_EQ(GetPathKind(dir.File("missing")), PathKind::kMissing);
+  EXPECT_FALSE(FreeSpace(dir.File("missing/deeper")).ok());
+}
+
+// Stops the job by failing the producer's second call, as a kill between
+// batches would leave it.
+class StopAfterOneBatch final : public NonceProducer {
+ public:
+  explicit StopAfterOneBatch(NonceProducer& inner) : inner_(inner) {}
+  uint64_t WorkingBytes() const override { return inner_.WorkingBytes(); }
+  size_t BatchMultiple() const override { return inner_.BatchMultiple(); }
+  Status Produce(uint64_t account, uint64_t start, size_t count, const BatchBuffer& batch,
+                 std::atomic<uint64_t>& done) override {
+    if (++calls_ == 2) return Fail("stopped");
+    return inner_.Produce(account, start, count, batch, done);
+  }
+
+ private:
+  NonceProducer& inner_;
+  int calls_ = 0;
+};
+
+TEST(PlotIo, PlotJobResumedAfterAStopMatchesTheGenerator) {
+  ScratchDir dir;
+  PlotOptions options;
+  options.account = 11424087411148401423ull;
+  options.start = 7;
+  options.nonces = 40;
+  options.threads = 2;
+  options.path = dir.path().string();
+  CpuNonceProducer producer(options.threads);
+  // Two buffers of a few nonces each beside the hashing scratch: several batches.
+  options.mem_bytes = producer.WorkingBytes() + 2 * 12 * poc::kNonceSize;
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  {
+    StopAfterOneBatch stopping(producer);
+    Status stopped = RunPlot(options, stopping, out);
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_EQ(stopped.message(), "stopped");
+  }
+  EXPECT_EQ(GetPathKind(dir.File("11424087411148401423_7_40")), PathKind::kMissing);
+  Status done = RunPlot(options, producer, out);
+  std::fclose(out);
+  ASSERT_TRUE(done.ok()) << done.message();
+
+  std::vector<uint8_t> expected(poc::PlotFileSize(options.nonces));
+  poc::GenerateNonces(options.account, options.start, options.nonces, expected.data(),
+                      poc::ScoopMajor(options.nonces));
+  const std::string data = ReadBytes(dir.File("11424087411148401423_7_40"));
+  ASSERT_EQ(data.size(), expected.size());
+  EXPECT_EQ(std::memcmp(data.data(), expected.data(), expected.size()), 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+      << "only the finished plot is left";
+}
+
+}  // namespace
+}  // namespace kyv::plotter
