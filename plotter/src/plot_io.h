@@ -1,6 +1,6 @@
 // The plotter's file-system calls: one plot file opened for writing at
 // offsets, space allocation, flushing, free space, renames and the small
-// progress record. plot_io_posix.cpp implements it (plot_io_win32.cpp later).
+// progress record. plot_io_posix.cpp and plot_io_win32.cpp implement it.
 //
 // Errors are values whose message names the file and gives the system's
 // text; the code is the system error number. A PlotFile is used by one

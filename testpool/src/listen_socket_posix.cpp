@@ -4,9 +4,9 @@
 
 namespace kyv::pool {
 
-void SetListenSocketOptions(int socket) {
+void SetListenSocketOptions(std::uintptr_t socket) {
   int yes = 1;
-  ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  ::setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
 
 }  // namespace kyv::pool

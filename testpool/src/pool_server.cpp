@@ -17,7 +17,7 @@ void Answer(httplib::Response& res, const HttpReply& reply) {
 }  // namespace
 
 PoolServer::PoolServer(PoolState& state) : state_(state), http_(std::make_unique<httplib::Server>()) {
-  http_->set_socket_options([](socket_t sock) { SetListenSocketOptions(static_cast<int>(sock)); });
+  http_->set_socket_options([](socket_t sock) { SetListenSocketOptions(static_cast<std::uintptr_t>(sock)); });
   auto burst = [this](const httplib::Request& req, httplib::Response& res) {
     const std::string type = req.get_param_value("requestType");
     if (type == "getMiningInfo") return Answer(res, state_.MiningInfo());
