@@ -27,19 +27,19 @@ Result<std::unique_ptr<PlotReader>> PlotReader::Open(const std::string& path, bo
   return std::unique_ptr<PlotReader>(new PlotReader(path, fd, is_direct));
 }
 
-PlotReader::~PlotReader() { ::close(fd_); }
+PlotReader::~PlotReader() { ::close(static_cast<int>(handle_)); }
 
 Status PlotReader::Read(uint64_t offset, uint8_t* buf, size_t len, size_t needed) {
   size_t done = 0;
   while (done < len) {
-    const ssize_t n = ::pread(fd_, buf + done, len - done, static_cast<off_t>(offset + done));
+    const ssize_t n = ::pread(static_cast<int>(handle_), buf + done, len - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EINVAL && direct()) {
         // The file system took O_DIRECT at open but refuses the read: go
         // buffered. Clearing the flag twice from two threads is harmless.
-        const int flags = ::fcntl(fd_, F_GETFL);
-        if (flags >= 0 && ::fcntl(fd_, F_SETFL, flags & ~O_DIRECT) == 0) {
+        const int flags = ::fcntl(static_cast<int>(handle_), F_GETFL);
+        if (flags >= 0 && ::fcntl(static_cast<int>(handle_), F_SETFL, flags & ~O_DIRECT) == 0) {
           direct_.store(false, std::memory_order_relaxed);
           continue;
         }
@@ -50,7 +50,9 @@ Status PlotReader::Read(uint64_t offset, uint8_t* buf, size_t len, size_t needed
     done += static_cast<size_t>(n);
   }
   if (done < needed) return Fail(path_ + ": file ended early (truncated while mining?)");
-  if (!direct()) ::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(len), POSIX_FADV_DONTNEED);
+  if (!direct())
+    ::posix_fadvise(static_cast<int>(handle_), static_cast<off_t>(offset), static_cast<off_t>(len),
+                    POSIX_FADV_DONTNEED);
   return Ok();
 }
 

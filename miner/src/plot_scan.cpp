@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "kyv/miner/file_info.h"
+#include "kyv/miner/utf8_path.h"
 
 namespace kyv::miner {
 namespace {
@@ -22,7 +23,7 @@ void ScanOne(PlotDir& d, std::vector<std::string>& warnings) {
   }
   d.device = info->device;
   std::error_code ec;
-  fs::directory_iterator it(d.dir, ec);
+  fs::directory_iterator it(PathFromUtf8(d.dir), ec);
   if (ec) {
     warnings.push_back("cannot list plot directory " + d.dir + ": " + ec.message());
     return;
@@ -33,7 +34,7 @@ void ScanOne(PlotDir& d, std::vector<std::string>& warnings) {
       warnings.push_back("cannot list plot directory " + d.dir + ": " + ec.message());
       break;
     }
-    const std::string name = it->path().filename().string();
+    const std::string name = Utf8FromPath(it->path().filename());
     auto id = poc::ParsePlotFileName(name);
     if (!id) continue;  // not a finished PoC2 plot (suffix, PoC1 name, other file)
     PlotFile f{d.dir + "/" + name, name, *id};

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "kyv/miner/utf8_path.h"
+
 namespace kyv::miner {
 namespace {
 
@@ -32,7 +34,7 @@ RollingFile::RollingFile(std::string dir, uint64_t max_bytes, int max_files)
 
 Result<std::unique_ptr<RollingFile>> RollingFile::Open(std::string dir, uint64_t max_bytes, int max_files) {
   std::error_code ec;
-  fs::create_directories(dir, ec);
+  fs::create_directories(PathFromUtf8(dir), ec);
   if (ec) return Fail("cannot create log folder " + dir + ": " + ec.message(), ec.value());
   std::unique_ptr<RollingFile> file(new RollingFile(std::move(dir), max_bytes, max_files));
   if (!file->Reopen()) return Fail("cannot open log file " + file->path_);
@@ -46,9 +48,9 @@ std::string RollingFile::Numbered(int index) const {
 bool RollingFile::Reopen() {
   out_.close();
   out_.clear();
-  out_.open(path_, std::ios::binary | std::ios::app);
+  out_.open(PathFromUtf8(path_), std::ios::binary | std::ios::app);
   std::error_code ec;
-  const auto size = fs::file_size(path_, ec);
+  const auto size = fs::file_size(PathFromUtf8(path_), ec);
   size_ = ec ? 0 : size;
   return out_.is_open();
 }
@@ -56,9 +58,9 @@ bool RollingFile::Reopen() {
 void RollingFile::Roll() {
   out_.close();
   std::error_code ec;
-  fs::remove(Numbered(max_files_ - 1), ec);
-  for (int i = max_files_ - 2; i >= 0; --i) fs::rename(Numbered(i), Numbered(i + 1), ec);
-  if (max_files_ == 1) fs::remove(path_, ec);
+  fs::remove(PathFromUtf8(Numbered(max_files_ - 1)), ec);
+  for (int i = max_files_ - 2; i >= 0; --i) fs::rename(PathFromUtf8(Numbered(i)), PathFromUtf8(Numbered(i + 1)), ec);
+  if (max_files_ == 1) fs::remove(PathFromUtf8(path_), ec);
   Reopen();
 }
 

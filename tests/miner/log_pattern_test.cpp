@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kyv/miner/line_end.h"
 #include "kyv/miner/settings.h"
 
 namespace kyv::miner {
@@ -51,7 +52,12 @@ TEST(LogPattern, RendersTable) {
       {"{d(%Y)}{d(100%%)}", LogLevel::kInfo, "", "2024100%"},
       {"", LogLevel::kInfo, "m", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(Render(c.pattern, c.level, c.message), c.expected) << c.pattern;
+  // A "\n" at the end of an expected line stands for {n}, the platform's line end.
+  for (const auto& c : cases) {
+    std::string expected = c.expected;
+    if (expected.ends_with('\n')) expected.replace(expected.size() - 1, 1, kLineEnd);
+    EXPECT_EQ(Render(c.pattern, c.level, c.message), expected) << c.pattern;
+  }
 }
 
 TEST(LogPattern, MalformedPatternsAreErrorsNotCrashes) {

@@ -1,14 +1,16 @@
 // Reads byte ranges of one plot file for mining.
 //
-// Open asks for direct I/O (O_DIRECT on Linux, unbuffered on Windows) so that
-// a round reads from the disk without filling the page cache; where the file
-// system refuses it, the file is read through the cache with sequential
-// read-ahead advice instead. With direct I/O, offsets, lengths and buffers
+// Open asks for direct I/O (O_DIRECT on Linux, FILE_FLAG_NO_BUFFERING on
+// Windows) so that a round reads from the disk without filling the page
+// cache; where the file system refuses it, the file is read through the cache
+// with sequential read-ahead advice instead. With direct I/O, offsets, lengths and buffers
 // must be multiples of kDirectAlignment; callers always read aligned windows.
 //
 // Read() may be called from several threads at once (each read is a
 // positioned read of its own), so one open file serves all the reads a drive
-// keeps in flight. Failures carry the path and the system's message; a read
+// keeps in flight (on Windows the file is opened for overlapped I/O, so reads
+// of several threads are in flight together instead of queueing behind each
+// other on the handle). Failures carry the path and the system's message; a read
 // that ends early (the file shrank) is an error.
 #pragma once
 
@@ -37,9 +39,10 @@ class PlotReader {
   bool direct() const { return direct_.load(std::memory_order_relaxed); }
 
  private:
-  PlotReader(std::string path, int fd, bool direct) : path_(std::move(path)), fd_(fd), direct_(direct) {}
+  PlotReader(std::string path, std::intptr_t handle, bool direct)
+      : path_(std::move(path)), handle_(handle), direct_(direct) {}
   std::string path_;
-  int fd_;
+  std::intptr_t handle_;  // a file descriptor on POSIX, a HANDLE on Windows
   std::atomic<bool> direct_;
 };
 
