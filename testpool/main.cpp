@@ -13,13 +13,15 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kyv-pool [--port P] [--block-time SECONDS] [--base-target N] [--target-deadline N]\n"
-    "                [--seed S] [--json-numbers]\n"
+    "                [--seed S] [--json-numbers] [--tls-cert FILE --tls-key FILE]\n"
     "  --port P             port on 127.0.0.1 (default 3332; 0 picks a free one)\n"
     "  --block-time S       seconds per block, fractions allowed (default 60)\n"
     "  --base-target N      base target of every block (default 18325193796)\n"
     "  --target-deadline N  deadlines at or above N are refused (default 31536000)\n"
     "  --seed S             seed of the generation signatures (default 1)\n"
-    "  --json-numbers       numbers in getMiningInfo as JSON numbers instead of strings\n";
+    "  --json-numbers       numbers in getMiningInfo as JSON numbers instead of strings\n"
+    "  --tls-cert FILE      serve https with this PEM certificate (chain) ...\n"
+    "  --tls-key FILE       ... and this PEM private key\n";
 
 bool ParseU64(std::string_view s, uint64_t& out) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -38,6 +40,7 @@ bool ParseSeconds(const std::string& s, std::chrono::milliseconds& out) {
 
 int main(int argc, char** argv) {
   kyv::pool::PoolConfig config;
+  kyv::pool::ServerTls tls;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
@@ -57,6 +60,10 @@ int main(int argc, char** argv) {
       ok = ParseU64(argv[++i], config.base_target) && config.base_target > 0;
     } else if (arg == "--target-deadline" && has_value) {
       ok = ParseU64(argv[++i], config.target_deadline);
+    } else if (arg == "--tls-cert" && has_value) {
+      tls.cert_file = argv[++i];
+    } else if (arg == "--tls-key" && has_value) {
+      tls.key_file = argv[++i];
     } else if (arg == "--seed" && has_value) {
       ok = ParseU64(argv[++i], config.seed);
     } else {
@@ -69,14 +76,19 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (tls.cert_file.empty() != tls.key_file.empty()) {
+    std::fprintf(stderr, "kyv-pool: --tls-cert and --tls-key go together\n%s", kUsage);
+    return 1;
+  }
+
   kyv::pool::PoolState state(config);
-  kyv::pool::PoolServer server(state);
+  kyv::pool::PoolServer server(state, tls);
   auto port = server.Bind("127.0.0.1", config.port);
   if (!port) {
     std::fprintf(stderr, "kyv-pool: %s\n", port.message().c_str());
     return 1;
   }
-  std::printf("kyv-pool listening on http://127.0.0.1:%d\n", *port);
+  std::printf("kyv-pool listening on %s://127.0.0.1:%d\n", tls.cert_file.empty() ? "http" : "https", *port);
   std::fflush(stdout);
   server.Run();
   return 0;

@@ -12,9 +12,17 @@ namespace {
 constexpr int kConnectTimeoutSeconds = 5;
 constexpr int kReadTimeoutSeconds = 10;
 
-std::string Describe(httplib::Error error) { return httplib::to_string(error); }
-
 }  // namespace
+
+// A refused certificate says why OpenSSL refused it ("self-signed
+// certificate", "certificate has expired", ...); httplib's own name of the
+// error says nothing to a person.
+std::string PoolClient::Describe(httplib::Error error) const {
+  if (error != httplib::Error::SSLServerVerification) return httplib::to_string(error);
+  const long verify = http_->get_openssl_verify_result();
+  if (verify == X509_V_OK) return "the pool's certificate does not name this host";
+  return std::string("the pool's certificate was refused: ") + X509_verify_cert_error_string(verify);
+}
 
 Result<PoolEndpoint> ParsePoolUrl(const std::string& url) {
   const auto sep = url.find("://");

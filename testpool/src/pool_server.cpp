@@ -14,9 +14,15 @@ void Answer(httplib::Response& res, const HttpReply& reply) {
   res.set_content(reply.body, "application/json");
 }
 
+std::unique_ptr<httplib::Server> MakeServer(const ServerTls& tls) {
+  if (tls.cert_file.empty()) return std::make_unique<httplib::Server>();
+  return std::make_unique<httplib::SSLServer>(tls.cert_file.c_str(), tls.key_file.c_str());
+}
+
 }  // namespace
 
-PoolServer::PoolServer(PoolState& state) : state_(state), http_(std::make_unique<httplib::Server>()) {
+PoolServer::PoolServer(PoolState& state, const ServerTls& tls) : state_(state), http_(MakeServer(tls)) {
+  if (!http_->is_valid()) tls_failure_ = "cannot load certificate " + tls.cert_file + " with key " + tls.key_file;
   http_->set_socket_options([](socket_t sock) { SetListenSocketOptions(static_cast<std::uintptr_t>(sock)); });
   auto burst = [this](const httplib::Request& req, httplib::Response& res) {
     const std::string type = req.get_param_value("requestType");
@@ -37,6 +43,7 @@ PoolServer::PoolServer(PoolState& state) : state_(state), http_(std::make_unique
 PoolServer::~PoolServer() { Stop(); }
 
 Result<int> PoolServer::Bind(const std::string& host, int port) {
+  if (!tls_failure_.empty()) return Fail(tls_failure_);
   const int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
   if (bound < 0) return Fail("cannot listen on " + host + ":" + std::to_string(port));
   return bound;

@@ -45,5 +45,15 @@ TEST(PoolServer, ServesMiningInfoSubmissionsAndStatus) {
   serving.join();
 }
 
+// Certificate files that do not load make Bind fail with their names, before
+// any port is taken.
+TEST(PoolServer, UnloadableCertificateFailsToBindWithTheFileNames) {
+  PoolState state(PoolConfig{});
+  PoolServer server(state, ServerTls{"/nonexistent/cert.pem", "/nonexistent/key.pem"});
+  auto port = server.Bind("127.0.0.1", 0);
+  ASSERT_FALSE(port.ok());
+  EXPECT_NE(port.message().find("/nonexistent/cert.pem"), std::string::npos) << port.message();
+}
+
 }  // namespace
 }  // namespace kyv::pool

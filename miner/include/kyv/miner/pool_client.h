@@ -3,8 +3,10 @@
 // Every request carries `User-Agent: kyv-mine/<version>`; with proxy details
 // on, also X-Miner, X-Capacity (whole GiB plotted), X-Minername (host name)
 // and, on submissions, X-Plotfile (the plot file the nonce comes from).
-// `http://` and `https://` URLs work (https verifies the server's certificate
-// against the system's store). A host name that resolves to several addresses
+// `http://` and `https://` URLs work: https verifies the server's certificate
+// and host name against OpenSSL's default trust store (the system's; the
+// SSL_CERT_FILE and SSL_CERT_DIR environment variables replace it), and a
+// refusal names OpenSSL's reason. A host name that resolves to several addresses
 // (localhost as ::1 and 127.0.0.1) is tried address by address.
 //
 // A network failure (no connection, timeout, TLS failure) is an error value;
@@ -22,6 +24,7 @@
 
 namespace httplib {
 class Client;
+enum class Error;
 }
 
 namespace kyv::miner {
@@ -59,6 +62,7 @@ class PoolClient {
 
  private:
   PoolClient(PoolEndpoint endpoint, ClientIdentity identity);
+  std::string Describe(httplib::Error error) const;
 
   PoolEndpoint endpoint_;
   ClientIdentity identity_;

@@ -6,6 +6,10 @@
 // port, 0 picking a free one; it fails with a message when the address is
 // taken. Run() serves on the calling thread until Stop() (any thread). An
 // unknown request type is answered with an error object, never a crash.
+//
+// With a certificate and its private key (PEM files) the pool speaks https
+// instead of http; files that cannot be loaded make Bind() fail with a
+// message naming them.
 #pragma once
 
 #include <memory>
@@ -20,9 +24,15 @@ class Server;
 
 namespace kyv::pool {
 
+struct ServerTls {
+  std::string cert_file;  // empty: plain http
+  std::string key_file;
+};
+
 class PoolServer {
  public:
-  explicit PoolServer(PoolState& state);
+  explicit PoolServer(PoolState& state) : PoolServer(state, ServerTls{}) {}
+  PoolServer(PoolState& state, const ServerTls& tls);
   ~PoolServer();
 
   Result<int> Bind(const std::string& host, int port);
@@ -32,6 +42,7 @@ class PoolServer {
  private:
   PoolState& state_;
   std::unique_ptr<httplib::Server> http_;
+  std::string tls_failure_;  // set when the certificate or key did not load
 };
 
 }  // namespace kyv::pool
