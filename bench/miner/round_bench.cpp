@@ -3,12 +3,15 @@
 //   kyv_miner_round_bench make <dir> <GiB>   writes random-byte plot files
 //                                            (1 GiB each) for speed and memory
 //   kyv_miner_round_bench run <dir> [reps] [repeat]   per repetition: reads
-//       every file's scoop run with direct I/O alone, and mines a full round
-//       over the same files (the order alternates between repetitions);
-//       prints both times and their ratio, then the median ratio, the ratio
-//       of the totals and the peak RSS. `repeat` lists every file that many
-//       times, standing in for a larger plot set (a round reads 1/4096 of the
-//       plots, so 8 GiB is only 2 MiB).
+//       every file's scoop run with direct I/O alone, mines a full round over
+//       the same files, and runs the same round with hashing off (reads and
+//       hand-over only), in an order that rotates between repetitions;
+//       prints the times, the ratios direct/round, and how much of the
+//       round's reader time went into reads and into waiting for a free
+//       buffer; then the median ratio, the ratio of the totals and the peak
+//       RSS. `repeat` lists every file that many times, standing in for a
+//       larger plot set (a round reads 1/4096 of the plots, so 8 GiB is only
+//       2 MiB).
 //   kyv_miner_round_bench round <dir> [repeat]   one round only, then the
 //                                                peak RSS
 //
@@ -148,24 +151,36 @@ double DirectReadOnly(const PlotSet& set, uint32_t scoop, const RoundOptions& op
   return seconds;
 }
 
-double MineRound(const PlotSet& set, uint32_t scoop, HashPool& pool, const RoundOptions& opt) {
+struct RoundTime {
+  double seconds = 0;
+  RoundStats stats;
+};
+
+RoundTime MineRound(const PlotSet& set, uint32_t scoop, HashPool& pool, const RoundOptions& opt) {
   DropCaches(set);
   Logger log;
   std::mutex mu;
   std::condition_variable cv;
   bool done = false;
+  RoundStats stats;
   RoundParams params;
   params.scoop = scoop;
   params.base_target = 1000;
   const auto start = Clock::now();
-  Round round(params, set.drives, opt, pool, log, [](const Found&) {}, [&](const RoundStats&) {
+  Round round(params, set.drives, opt, pool, log, [](const Found&) {}, [&](const RoundStats& s) {
     std::lock_guard lock(mu);
+    stats = s;
     done = true;
     cv.notify_all();
   });
   std::unique_lock lock(mu);
   cv.wait(lock, [&] { return done; });
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return {std::chrono::duration<double>(Clock::now() - start).count(), stats};
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 }  // namespace
@@ -199,33 +214,44 @@ int main(int argc, char** argv) {
               pool_options.pollers, opt.reads_in_flight, opt.chunk_bytes >> 10);
   HashPool pool(workers, pool_options);
   if (round_only) {
-    const double t = MineRound(set, 1234, pool, opt);
+    const double t = MineRound(set, 1234, pool, opt).seconds;
     std::printf("round: %.3f s, peak RSS %ld KiB\n", t, kyv::bench::PeakRssKiB());
     return 0;
   }
   const int reps = argc > 3 ? std::stoi(argv[3]) : 3;
-  double direct_total = 0, round_total = 0;
-  std::vector<double> ratios;
+  RoundOptions read_only = opt;
+  read_only.hash = false;
+  const double readers = static_cast<double>(set.drives.size() * std::max(1u, opt.reads_in_flight));
+  double direct_total = 0, round_total = 0, unhashed_total = 0;
+  std::vector<double> ratios, unhashed_ratios;
   for (int i = 0; i < reps; ++i) {
+    // Each pass reads its own scoop, so none finds another's data in a cache
+    // below the page cache.
     const uint32_t scoop = static_cast<uint32_t>((i * 997 + 11) % 4096);
-    double d = 0, r = 0;
-    if (i % 2 == 0) {
-      d = DirectReadOnly(set, scoop, opt);
-      r = MineRound(set, (scoop + 2048) % 4096, pool, opt);
-    } else {
-      r = MineRound(set, (scoop + 2048) % 4096, pool, opt);
-      d = DirectReadOnly(set, scoop, opt);
+    double d = 0;
+    RoundTime r, u;
+    for (int k = 0; k < 3; ++k) {
+      switch ((i + k) % 3) {
+        case 0: d = DirectReadOnly(set, scoop, opt); break;
+        case 1: r = MineRound(set, (scoop + 1365) % 4096, pool, opt); break;
+        default: u = MineRound(set, (scoop + 2730) % 4096, pool, read_only); break;
+      }
     }
-    std::printf("rep %d: direct read %.4f s, round %.4f s, ratio %.3f\n", i, d, r, d / r);
+    const double busy = readers * static_cast<double>(r.stats.elapsed_us);
+    std::printf("rep %d: direct read %.4f s, round %.4f s (ratio %.3f), round without hashing %.4f s (ratio %.3f); "
+                "round's readers %.0f%% in reads, %.0f%% waiting for a buffer\n",
+                i, d, r.seconds, d / r.seconds, u.seconds, d / u.seconds,
+                100.0 * static_cast<double>(r.stats.reading_us) / busy,
+                100.0 * static_cast<double>(r.stats.buffer_wait_us) / busy);
     direct_total += d;
-    round_total += r;
-    ratios.push_back(d / r);
+    round_total += r.seconds;
+    unhashed_total += u.seconds;
+    ratios.push_back(d / r.seconds);
+    unhashed_ratios.push_back(d / u.seconds);
   }
-  std::sort(ratios.begin(), ratios.end());
-  const double median = ratios.size() % 2 ? ratios[ratios.size() / 2]
-                                          : (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
-  std::printf("total: direct read %.3f s, round %.3f s, ratio (direct/round) %.3f, median ratio %.3f, "
-              "peak RSS %ld KiB\n",
-              direct_total, round_total, direct_total / round_total, median, kyv::bench::PeakRssKiB());
+  std::printf("total: direct read %.3f s, round %.3f s, ratio (direct/round) %.3f, median ratio %.3f; "
+              "without hashing %.3f s, ratio %.3f, median %.3f; peak RSS %ld KiB\n",
+              direct_total, round_total, direct_total / round_total, Median(ratios), unhashed_total,
+              direct_total / unhashed_total, Median(unhashed_ratios), kyv::bench::PeakRssKiB());
   return 0;
 }

@@ -53,6 +53,11 @@ struct Piece {
   const PlotFile* file = nullptr;
 };
 
+uint64_t NanosecondsSince(std::chrono::steady_clock::time_point t0) {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count());
+}
+
 uint64_t ChunkCount(const PlotFile& f, uint64_t chunk_nonces) {
   return (f.id.nonces + chunk_nonces - 1) / chunk_nonces;
 }
@@ -78,6 +83,8 @@ struct Round::State {
   bool done = false;
   std::atomic<bool> abandoned{false};
   std::atomic<uint64_t> bytes_read{0};
+  std::atomic<uint64_t> reading_ns{0};
+  std::atomic<uint64_t> buffer_wait_ns{0};
 
   std::mutex best_mu;
   std::map<uint64_t, uint64_t> best;  // account -> best deadline this round
@@ -145,7 +152,8 @@ struct Round::State {
     }
     if (finished && on_done) {
       const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-      on_done(RoundStats{bytes_read.load(), static_cast<uint64_t>(us.count())});
+      on_done(RoundStats{bytes_read.load(), static_cast<uint64_t>(us.count()), reading_ns.load() / 1000,
+                         buffer_wait_ns.load() / 1000});
     }
     std::lock_guard lock(mu);
     done = true;
@@ -174,8 +182,10 @@ struct Round::State {
     if (!slot.failed.load() && !abandoned.load()) {
       const uint64_t end = off + chunk.count * poc::kScoopSize;
       const uint64_t aligned_end = (end + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment;
+      const auto t0 = std::chrono::steady_clock::now();
       const Status st = slot.reader->Read(aligned_off, buf, static_cast<size_t>(aligned_end - aligned_off),
                                           skip + chunk.count * poc::kScoopSize);
+      reading_ns += NanosecondsSince(t0);
       if (st) {
         ok = true;
       } else if (!slot.failed.exchange(true)) {
@@ -202,7 +212,9 @@ struct Round::State {
 
   void Reader(size_t d) {
     for (;;) {
+      const auto t0 = std::chrono::steady_clock::now();
       const size_t b = AcquireBuffer(d);
+      buffer_wait_ns += NanosecondsSince(t0);
       if (b == kNone) break;
       Chunk chunk;
       if (!NextChunk(d, chunk)) {
@@ -223,7 +235,7 @@ struct Round::State {
   }
 
   void Hash(const Piece& piece) {
-    if (!abandoned.load()) {
+    if (!abandoned.load() && opt.hash) {
       const poc::BestHit hit = poc::FindBestHit(params.gensig, piece.data, piece.count);
       Report(piece, piece.first_nonce + hit.index, poc::Deadline(hit.hit, params.base_target));
     }

@@ -50,6 +50,7 @@ struct RoundOptions {
   unsigned buffers_per_drive = 0;               // 0: 2 * reads_in_flight + 2
   size_t hash_piece_bytes = size_t{512} << 10;  // scoop data per hashing task
   bool direct_io = true;
+  bool hash = true;  // false: read and hand over only (benchmarks separate the two)
 };
 
 struct Found {
@@ -63,6 +64,11 @@ struct Found {
 struct RoundStats {
   uint64_t bytes_read = 0;  // scoop data, without alignment slack
   uint64_t elapsed_us = 0;
+  // Summed over the round's readers: time inside reads, and time waiting for
+  // a free buffer (hashing behind); with reads_in_flight readers per drive,
+  // reading_us near readers * elapsed_us means the drives never idled.
+  uint64_t reading_us = 0;
+  uint64_t buffer_wait_us = 0;
 };
 
 class Round {
