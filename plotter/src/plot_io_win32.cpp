@@ -61,7 +61,10 @@ class Win32PlotFile final : public PlotFile {
     allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
     if (!::SetFileInformationByHandle(file_, FileAllocationInfo, &allocation, sizeof allocation)) {
       const DWORD err = ::GetLastError();
-      if (err == ERROR_INVALID_PARAMETER || err == ERROR_NOT_SUPPORTED) return Ok();  // plain writes instead
+      // File systems (or emulations) without allocation: plain writes instead.
+      if (err == ERROR_INVALID_PARAMETER || err == ERROR_NOT_SUPPORTED || err == ERROR_INVALID_FUNCTION ||
+          err == ERROR_CALL_NOT_IMPLEMENTED)
+        return Ok();
       return SystemError("allocating space for", path_, err);
     }
     // Where allowed, the whole length becomes valid at once, so that writes

@@ -3,7 +3,6 @@
 #include "kyv/poc/nonce.h"
 
 #include <bit>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -12,8 +11,10 @@
 namespace kyv::poc {
 namespace {
 
-struct FreeDeleter {
-  void operator()(uint32_t* p) const { std::free(p); }
+// The scratch is aligned through operator new: std::aligned_alloc is missing
+// from the Windows C library.
+struct AlignedDelete {
+  void operator()(uint32_t* p) const { ::operator delete(p, std::align_val_t(detail::kScratchAlign)); }
 };
 
 // Writes nonces 0 .. n-1 of a group of `lanes` interleaved lanes: PoC2
@@ -50,16 +51,13 @@ void WriteGroup(const uint32_t* g, size_t lanes, size_t n, uint8_t* out, ScoopLa
 
 struct NonceWorkspace::Impl {
   const detail::Kernels* kernels = nullptr;
-  std::unique_ptr<uint32_t, FreeDeleter> scratch;
+  std::unique_ptr<uint32_t, AlignedDelete> scratch;
 
   void Prepare() {
     const detail::Kernels* active = &detail::ActiveKernels();
     if (active == kernels) return;
     const size_t bytes = detail::ScratchWords(active->wide_lanes) * sizeof(uint32_t);
-    const size_t rounded = (bytes + detail::kScratchAlign - 1) / detail::kScratchAlign * detail::kScratchAlign;
-    void* p = std::aligned_alloc(detail::kScratchAlign, rounded);
-    if (p == nullptr) throw std::bad_alloc();
-    scratch.reset(static_cast<uint32_t*>(p));
+    scratch.reset(static_cast<uint32_t*>(::operator new(bytes, std::align_val_t(detail::kScratchAlign))));
     kernels = active;
   }
 };

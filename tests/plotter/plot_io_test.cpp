@@ -24,6 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The Windows build's tests run under wine, which allocates no space ahead.
+#ifdef KYV_TEST_NO_ALLOCATION
+constexpr bool kCanAllocate = false;
+#else
+constexpr bool kCanAllocate = true;
+#endif
+
 class ScratchDir {
  public:
   ScratchDir() {
@@ -64,7 +71,9 @@ TEST(PlotIo, WritesAtOffsetsIntoAPreallocatedFile) {
     ASSERT_TRUE((*file)->Sync().ok());
     ASSERT_TRUE((*file)->Close().ok());
   }
-  EXPECT_GE(AllocatedBytes(path), size);
+  if (kCanAllocate) {
+    EXPECT_GE(AllocatedBytes(path), size);
+  }
   const std::string data = ReadBytes(path);
   ASSERT_EQ(data.size(), size);
   EXPECT_EQ(data.substr(0, 100), std::string(100, 'a'));
