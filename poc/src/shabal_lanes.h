@@ -246,6 +246,17 @@ KYV_POC_INLINE void HashBlocks(size_t blocks, const BlockFn& block, const Last& 
   }
 }
 
+// HashBlocks, or the vector type's own V::HashBlocks with the same contract
+// when it has one (a kernel that plans its register use by hand).
+template <class V, class BlockFn, class Last>
+KYV_POC_INLINE void HashBlocksOf(size_t blocks, const BlockFn& block, const Last& last, uint32_t* out) {
+  if constexpr (requires { V::HashBlocks(blocks, block, last, out); }) {
+    V::HashBlocks(blocks, block, last, out);
+  } else {
+    HashBlocks<V>(blocks, block, last, out);
+  }
+}
+
 // Hashes an interleaved message of `words` 32-bit words (a multiple of 4
 // bytes, as every input of nonce generation is).
 template <class V>
@@ -254,13 +265,13 @@ void HashInterleaved(const uint32_t* msg, size_t words, uint32_t* out) {
   const size_t blocks = words / 16, tail = words % 16;
   auto block = [msg](size_t n) { return msg + n * 16 * L; };
   if (tail == 0) {
-    HashBlocks<V>(blocks, block, PadBlock<V>{}, out);
+    HashBlocksOf<V>(blocks, block, PadBlock<V>{}, out);
     return;
   }
   alignas(64) uint32_t last[16 * L] = {};
   std::memcpy(last, msg + blocks * 16 * L, tail * L * sizeof(uint32_t));
   for (size_t l = 0; l < L; ++l) last[tail * L + l] = 0x80;
-  HashBlocks<V>(blocks, block, Words<V>{last}, out);
+  HashBlocksOf<V>(blocks, block, Words<V>{last}, out);
 }
 
 KYV_POC_INLINE uint32_t LoadLe32(const uint8_t* p) {
