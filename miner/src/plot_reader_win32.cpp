@@ -71,8 +71,10 @@ Status PlotReader::Read(uint64_t offset, uint8_t* buf, size_t len, size_t needed
     const auto part = static_cast<DWORD>(std::min<size_t>(len - done, size_t{1} << 30));
     auto got = ReadAt(AsHandle(handle_), offset + done, buf + done, part, path_);
     if (!got) return got.error();
-    if (*got == 0) break;
     done += *got;
+    // A file read ends short only at the end of the file; asking again there
+    // would be an unaligned unbuffered read, which Windows refuses.
+    if (*got < part) break;
   }
   if (done < needed) return Fail(path_ + ": file ended early (truncated while mining?)");
   return Ok();
