@@ -3,6 +3,7 @@
 // variant this machine lacks is skipped with a message.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -58,26 +59,31 @@ void BM_Nonces(benchmark::State& state) {
   state.SetLabel(SimdName(level));
 }
 
-// Nonces per minute with N threads, best variant, each thread its own
-// workspace and output; wall-clock rate.
+// Nonces per minute with N threads, best variant, as the plotter runs
+// them: each thread keeps its workspace and output for the whole run (made
+// and touched before timing) and takes groups from a shared counter, so a
+// thread slowed by the machine does not hold the others up; wall-clock rate.
 void BM_NoncesThreads(benchmark::State& state) {
   const size_t threads = static_cast<size_t>(state.range(0));
   if (!Force(state, BestSimd())) return;
-  const size_t lanes = NonceWorkspace::GroupLanes(), groups = 2;
+  const size_t lanes = NonceWorkspace::GroupLanes(), groups = 4 * threads;
+  std::vector<NonceWorkspace> workspaces(threads);
   std::vector<std::vector<uint8_t>> outs(threads, std::vector<uint8_t>(lanes * kNonceSize));
+  for (size_t t = 0; t < threads; ++t) workspaces[t].Generate(777, 0, lanes, outs[t].data(), kNonceMajor);
+  uint64_t start = 0;
   for (auto _ : state) {
+    std::atomic<size_t> next{0};
     std::vector<std::thread> pool;
     for (size_t t = 0; t < threads; ++t)
       pool.emplace_back([&, t] {
-        NonceWorkspace ws;
-        for (size_t g = 0; g < groups; ++g)
-          ws.Generate(777, (t * groups + g) * lanes, lanes, outs[t].data(), kNonceMajor);
+        for (size_t g; (g = next.fetch_add(1)) < groups;)
+          workspaces[t].Generate(777, start + g * lanes, lanes, outs[t].data(), kNonceMajor);
       });
     for (auto& th : pool) th.join();
+    start += groups * lanes;
   }
   state.counters["nonces/min"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * threads * groups * lanes) * 60,
-      benchmark::Counter::kIsRate);
+      static_cast<double>(state.iterations() * groups * lanes) * 60, benchmark::Counter::kIsRate);
 }
 
 void BM_ScoopHits(benchmark::State& state) {
