@@ -66,7 +66,7 @@ void BM_Nonces(benchmark::State& state) {
 void BM_NoncesThreads(benchmark::State& state) {
   const size_t threads = static_cast<size_t>(state.range(0));
   if (!Force(state, BestSimd())) return;
-  const size_t lanes = NonceWorkspace::GroupLanes(), groups = 4 * threads;
+  const size_t lanes = NonceWorkspace::GroupLanes(), groups = 16 * threads;
   std::vector<NonceWorkspace> workspaces(threads);
   std::vector<std::vector<uint8_t>> outs(threads, std::vector<uint8_t>(lanes * kNonceSize));
   for (size_t t = 0; t < threads; ++t) workspaces[t].Generate(777, 0, lanes, outs[t].data(), kNonceMajor);
@@ -105,7 +105,7 @@ BENCHMARK(BM_Shabal4096)->Apply(Levels);
 BENCHMARK(BM_Nonces)->Apply(Levels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_NoncesThreads)
     ->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_ScoopHits)->Apply(Levels);
 
 }  // namespace
