@@ -3,13 +3,7 @@
 // DropFromPageCache does nothing here; both passes of the benchmark read
 // with FILE_FLAG_NO_BUFFERING, which does not go through the cache, and a
 // pass that fell back to buffered reads says so ("note: no direct I/O").
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "kyv/platform/windows_api.h"
 // After windows.h, which it needs.
 #include <psapi.h>
 

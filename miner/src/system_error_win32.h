@@ -3,13 +3,7 @@
 // short name. Private to miner/src; compiled only on Windows.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "kyv/platform/windows_api.h"
 
 #include "kyv/platform/win32_text.h"
 

@@ -1,12 +1,6 @@
 // Windows implementation of the plotter's file-system calls, through the W
 // calls with UTF-8 paths converted to UTF-16 (either separator works).
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "kyv/platform/windows_api.h"
 
 #include <algorithm>
 #include <string>

@@ -6,15 +6,7 @@
 // GetEnvironmentVariable). Thread-safe.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#undef CreateDirectory
-#undef GetEnvironmentVariable
+#include "kyv/platform/windows_api.h"
 
 #include <string>
 #include <string_view>
