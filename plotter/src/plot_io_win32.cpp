@@ -14,6 +14,7 @@ namespace {
 using platform::win32::Widen;
 
 constexpr DWORD kShareRead = FILE_SHARE_READ | FILE_SHARE_DELETE;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 Error SystemError(const std::string& what, const std::string& path, DWORD err) {
   if (err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL)
@@ -106,6 +107,11 @@ class Win32PlotFile final : public PlotFile {
   std::string path_;
 };
 
+// For looking at a file another handle of ours may be writing.
+HANDLE OpenExisting(const std::string& path, DWORD access) {
+  return ::CreateFileW(Widen(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 HANDLE OpenForWriting(const std::string& path, DWORD disposition) {
   return ::CreateFileW(Widen(path).c_str(), GENERIC_WRITE | GENERIC_READ, kShareRead, nullptr, disposition,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -147,8 +153,7 @@ Result<uint64_t> FreeSpace(const std::string& path) {
 }
 
 uint64_t AllocatedBytes(const std::string& path) {
-  HANDLE file = ::CreateFileW(Widen(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = OpenExisting(path, FILE_READ_ATTRIBUTES);
   if (file == INVALID_HANDLE_VALUE) return 0;
   FILE_STANDARD_INFO info{};
   const bool ok = ::GetFileInformationByHandleEx(file, FileStandardInfo, &info, sizeof info);
@@ -173,8 +178,7 @@ Status RemoveFile(const std::string& path) {
 }
 
 Result<std::string> ReadSmallFile(const std::string& path) {
-  HANDLE file = ::CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = OpenExisting(path, GENERIC_READ);
   if (file == INVALID_HANDLE_VALUE) return SystemError("opening", path, ::GetLastError());
   std::string text;
   char buf[512];
