@@ -11,8 +11,8 @@
 
 #include "config/config.h"
 #include "config/load.h"
-#include "gui/core/convert.h"
-#include "gui/core/text.h"
+#include "core/convert.h"
+#include "core/text.h"
 
 namespace kyv::fuzz {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "gui/core/convert.h"
+#include "core/convert.h"
 
 namespace kyv::gui {
 namespace {

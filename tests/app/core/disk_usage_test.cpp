@@ -1,7 +1,7 @@
 // DiskUsage over the platform's volume query.
 #include <gtest/gtest.h>
 
-#include "gui/core/disk_usage.h"
+#include "core/disk_usage.h"
 #include "kyv/platform/volume_space.h"
 #include "temp_dir.h"
 

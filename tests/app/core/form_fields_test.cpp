@@ -4,7 +4,7 @@
 #include <atomic>
 #include <thread>
 
-#include "gui/core/form_fields.h"
+#include "core/form_fields.h"
 
 namespace kyv::gui {
 namespace {

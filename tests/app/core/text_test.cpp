@@ -1,7 +1,7 @@
 // SubleString with its UTF-8 re-encoding, and ToShowCapacity.
 #include <gtest/gtest.h>
 
-#include "gui/core/text.h"
+#include "core/text.h"
 
 namespace kyv::gui {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/core/text.h"
+#include "core/text.h"
 #include "kyv/platform/console.h"
 #include "kyv/platform/delimited_reader.h"
 #include "language/language.h"

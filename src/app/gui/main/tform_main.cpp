@@ -2,8 +2,8 @@
 #include "gui/main/tform_main.h"
 
 #include "config/config.h"
-#include "gui/core/convert.h"
-#include "gui/core/disk_usage.h"
+#include "core/convert.h"
+#include "core/disk_usage.h"
 #include "gui/plot/tform_plot.h"
 #include "language/language.h"
 

@@ -30,7 +30,7 @@
 #include <string>
 #include <thread>
 
-#include "gui/core/form_fields.h"
+#include "core/form_fields.h"
 #include "gui/main/miner_output.h"
 #include "kyv/toolkit/toolkit.h"
 

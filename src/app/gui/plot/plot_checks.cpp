@@ -1,6 +1,6 @@
 #include "gui/plot/plot_checks.h"
 
-#include "gui/core/convert.h"
+#include "core/convert.h"
 #include "gui/plot/plot_command.h"
 
 namespace kyv::gui {

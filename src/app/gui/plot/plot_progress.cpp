@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "gui/core/convert.h"
+#include "core/convert.h"
 #include "language/language.h"
 
 namespace kyv::gui {

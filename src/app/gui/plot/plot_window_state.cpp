@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "gui/core/disk_usage.h"
+#include "core/disk_usage.h"
 #include "gui/plot/plot_command.h"
 #include "gui/plot/tform_plot.h"
 #include "kyv/platform/system.h"

@@ -2,7 +2,7 @@
 // picker and the close handler.
 #include "gui/plot/tform_plot.h"
 
-#include "gui/core/convert.h"
+#include "core/convert.h"
 #include "gui/plot/plot_job.h"
 #include "gui/plot/plot_window_state.h"
 #include "language/language.h"

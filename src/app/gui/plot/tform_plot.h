@@ -26,7 +26,7 @@
 #include <memory>
 #include <string>
 
-#include "gui/core/form_fields.h"
+#include "core/form_fields.h"
 #include "kyv/toolkit/toolkit.h"
 
 namespace kyv::gui {

@@ -1,4 +1,4 @@
-#include "gui/core/disk_usage.h"
+#include "core/disk_usage.h"
 
 #include "kyv/platform/volume_space.h"
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "gui/core/convert.h"
+#include "core/convert.h"
 
 namespace kyv::gui {
 namespace {

@@ -1,4 +1,4 @@
-#include "gui/core/convert.h"
+#include "core/convert.h"
 
 #include <charconv>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gui/core/text.h"
+#include "core/text.h"
 
 namespace kyv::gui {
 namespace {

@@ -1,6 +1,6 @@
 // SubleString: cutting a value out from between two markers, on texts
 // re-encoded as valid UTF-8 first.
-#include "gui/core/text.h"
+#include "core/text.h"
 
 namespace kyv::gui {
 

@@ -1,4 +1,4 @@
-#include "gui/core/form_fields.h"
+#include "core/form_fields.h"
 
 namespace kyv::gui {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <variant>
 
-#include "gui/core/text.h"  // SubleString, ToShowCapacity: the other two helpers
+#include "core/text.h"  // SubleString, ToShowCapacity: the other two helpers
 
 namespace kyv::gui {
 
