@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cerrno>
 
-#include "errno_text_posix.h"
+#include "kyv/platform/posix_text.h"
 
 namespace kyv::platform {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 bool HasZeroByte(const std::string& path) { return path.find('\0') != std::string::npos; }
 
 Error ZeroByteFailure(const std::string& path) {
-  return Fail("path holds a zero byte: " + path.substr(0, path.find('\0')), EINVAL);
+  return Fail("path holds a zero byte: " + path.substr(0, path.find('\0')), ErrnoCode(EINVAL));
 }
 
 // Closes a descriptor on every path out of a function.
@@ -51,7 +51,7 @@ Status WriteAll(int fd, std::string_view bytes, const std::string& path) {
     const ssize_t put = ::write(fd, bytes.data(), bytes.size());
     if (put < 0) {
       if (errno == EINTR) continue;
-      return detail::ErrnoFailure(path);
+      return posix::Failure(path);
     }
     bytes.remove_prefix(static_cast<size_t>(put));
   }
@@ -74,25 +74,26 @@ std::string TemporaryName(const std::string& path, unsigned attempt) {
 
 }  // namespace
 
-Result<std::string> ReadWholeFile(const std::string& path) {
+Result<std::string> ReadWholeFile(const std::string& path, size_t limit) {
   if (HasZeroByte(path)) return ZeroByteFailure(path);
   Fd fd(OpenRetrying(path.c_str(), O_RDONLY, 0));
-  if (!fd.valid()) return detail::ErrnoFailure(path);
+  if (!fd.valid()) return posix::Failure(path);
   std::string content;
   char buf[65536];
   for (;;) {
     const ssize_t got = ::read(fd.get(), buf, sizeof buf);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return detail::ErrnoFailure(path);
+      return posix::Failure(path);
     }
     if (got == 0) return content;
     content.append(buf, static_cast<size_t>(got));
+    if (content.size() > limit) return posix::Failure(path, EFBIG);
   }
 }
 
 Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-  if (path.empty()) return Fail("replace file: the path is empty", ENOENT);
+  if (path.empty()) return Fail("replace file: the path is empty", ErrnoCode(ENOENT));
   if (HasZeroByte(path)) return ZeroByteFailure(path);
   struct stat old{};
   const bool replacing = ::stat(path.c_str(), &old) == 0;
@@ -103,16 +104,16 @@ Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   for (unsigned attempt = 0; raw < 0 && attempt < 100; ++attempt) {
     temporary = TemporaryName(path, attempt);
     raw = OpenRetrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (raw < 0 && errno != EEXIST) return detail::ErrnoFailure(path);
+    if (raw < 0 && errno != EEXIST) return posix::Failure(path);
   }
-  if (raw < 0) return detail::ErrnoFailure(path);
+  if (raw < 0) return posix::Failure(path);
   Fd fd(raw);
 
   Status status = WriteAll(fd.get(), bytes, path);
-  if (status.ok() && replacing && ::fchmod(fd.get(), old.st_mode & 07777) != 0) status = detail::ErrnoFailure(path);
-  if (status.ok() && ::fsync(fd.get()) != 0) status = detail::ErrnoFailure(path);
-  if (status.ok() && fd.Close() != 0) status = detail::ErrnoFailure(path);
-  if (status.ok() && ::rename(temporary.c_str(), path.c_str()) != 0) status = detail::ErrnoFailure(path);
+  if (status.ok() && replacing && ::fchmod(fd.get(), old.st_mode & 07777) != 0) status = posix::Failure(path);
+  if (status.ok() && ::fsync(fd.get()) != 0) status = posix::Failure(path);
+  if (status.ok() && fd.Close() != 0) status = posix::Failure(path);
+  if (status.ok() && ::rename(temporary.c_str(), path.c_str()) != 0) status = posix::Failure(path);
   if (!status.ok()) {
     fd.Close();
     ::unlink(temporary.c_str());
@@ -125,7 +126,7 @@ Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
 }
 
 Status WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mode) {
-  if (path.empty()) return Fail("write file: the path is empty", ENOENT);
+  if (path.empty()) return Fail("write file: the path is empty", ErrnoCode(ENOENT));
   if (HasZeroByte(path)) return ZeroByteFailure(path);
   const auto bits = static_cast<mode_t>(mode & 07777);
   bool existed = false;
@@ -134,13 +135,15 @@ Status WriteWholeFile(const std::string& path, std::string_view bytes, unsigned 
     existed = true;
     raw = OpenRetrying(path.c_str(), O_WRONLY | O_TRUNC, 0);
   }
-  if (raw < 0) return detail::ErrnoFailure(path);
+  if (raw < 0) return posix::Failure(path);
   Fd fd(raw);
-  if (existed && (bits & 0111) != 0 && ::fchmod(fd.get(), bits) != 0) return detail::ErrnoFailure(path);
+  if (existed && (bits & 0111) != 0 && ::fchmod(fd.get(), bits) != 0) return posix::Failure(path);
   if (Status status = WriteAll(fd.get(), bytes, path); !status.ok()) return status;
-  if (fd.Close() != 0) return detail::ErrnoFailure(path);
+  if (fd.Close() != 0) return posix::Failure(path);
   return Ok();
 }
+
+bool IsDiskFull(const Error& err) { return err.code == ErrnoCode(ENOSPC) || err.code == ErrnoCode(EDQUOT); }
 
 bool PathExists(const std::string& path) {
   if (HasZeroByte(path)) return false;
@@ -149,9 +152,9 @@ bool PathExists(const std::string& path) {
 }
 
 Status CreateDirectory(const std::string& path, unsigned mode) {
-  if (path.empty()) return Fail("create folder: the path is empty", ENOENT);
+  if (path.empty()) return Fail("create folder: the path is empty", ErrnoCode(ENOENT));
   if (HasZeroByte(path)) return ZeroByteFailure(path);
-  if (::mkdir(path.c_str(), static_cast<mode_t>(mode & 07777)) != 0) return detail::ErrnoFailure(path);
+  if (::mkdir(path.c_str(), static_cast<mode_t>(mode & 07777)) != 0) return posix::Failure(path);
   return Ok();
 }
 

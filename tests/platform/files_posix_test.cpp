@@ -5,15 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "kyv/platform/files.h"
-#include "test_folder.h"
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::platform {
 namespace {
 
-using testing::TestFolder;
+using kyv::testing::TempFolder;
 
 unsigned ModeOf(const std::string& path) {
   struct stat info{};
@@ -34,7 +35,7 @@ class ScopedUmask {
 };
 
 TEST(FilesPosix, ReplaceGivesNewFilesTheUmaskModeAndKeepsOldModes) {
-  TestFolder folder;
+  TempFolder folder;
   for (mode_t mask : {022, 027, 077}) {
     ScopedUmask umask(mask);
     const std::string path = folder / ("new" + std::to_string(mask));
@@ -49,7 +50,7 @@ TEST(FilesPosix, ReplaceGivesNewFilesTheUmaskModeAndKeepsOldModes) {
 }
 
 TEST(FilesPosix, WriteWholeFileMakesAnExistingProgramRunnable) {
-  TestFolder folder;
+  TempFolder folder;
   ScopedUmask umask(022);
   const std::string program = folder / "scavenger.exe";
   ASSERT_TRUE(WriteWholeFile(program, "old", 0644).ok());
@@ -66,7 +67,7 @@ TEST(FilesPosix, WriteWholeFileMakesAnExistingProgramRunnable) {
 
 TEST(FilesPosix, ReplaceInAReadOnlyFolderLeavesTheOldFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder / "config.yaml";
   ASSERT_TRUE(WriteWholeFile(path, "old content", 0644).ok());
   ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
@@ -80,7 +81,7 @@ TEST(FilesPosix, ReplaceInAReadOnlyFolderLeavesTheOldFile) {
 // A write that fails part way (here: the file size limit) removes the
 // temporary file and leaves the old content; this also runs as superuser.
 TEST(FilesPosix, ReplaceThatFailsWhileWritingLeavesTheOldFile) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder / "config.yaml";
   ASSERT_TRUE(WriteWholeFile(path, "old content", 0644).ok());
 

@@ -1,28 +1,33 @@
 // kyv-plot as a program: exit status and the one error line, and the
 // published 128-nonce plot reproduced with one thread, many threads, small
 // memory (many batches) and after a kill and resume.
-#include <signal.h>
-
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
 
-#include "run_tool.h"
+#include "kyv/testing/child_program.h"
+#include "kyv/testing/scoped_env.h"
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::plotter {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Md5Sum;
-using testing::ReadAll;
-using testing::RunTool;
-using testing::TempDir;
+using kyv::testing::ChildProgram;
+using kyv::testing::RunProgram;
+using kyv::testing::TempFolder;
 
 const std::string kPlot = KYV_PLOT_BIN;
 const std::string kAccount = "11424087411148401423";
 const char* kPublishedMd5 = "4f81804ea010744877163a87f56fc225";
+
+std::string Md5Sum(const std::string& file) {
+  const kyv::testing::ProgramResult r = RunProgram("/usr/bin/md5sum", {file});
+  return r.exitCode == 0 ? r.out.substr(0, 32) : "md5sum failed";
+}
 
 bool OneLine(const std::string& err) {
   return !err.empty() && err.back() == '\n' && err.find('\n') == err.size() - 1 &&
@@ -30,8 +35,8 @@ bool OneLine(const std::string& err) {
 }
 
 TEST(KyvPlot, FailuresExitNonZeroWithOneLine) {
-  TempDir dir;
-  std::ofstream(dir.path() / "1_0_4") << "finished";
+  TempFolder dir;
+  std::ofstream(dir / "1_0_4") << "finished";
   const std::string d = dir.str();
   const struct {
     std::vector<std::string> args;
@@ -47,28 +52,29 @@ TEST(KyvPlot, FailuresExitNonZeroWithOneLine) {
       {{"-id", "1", "-sn", "8", "-n", "4", "-path", d, "-mem", "1"}, "too small"},
   };
   for (const auto& c : cases) {
-    const auto r = RunTool(kPlot, c.args);
-    EXPECT_NE(r.exit_code, 0) << c.message_part;
+    const auto r = RunProgram(kPlot, c.args);
+    EXPECT_NE(r.exitCode, 0) << c.message_part;
     EXPECT_TRUE(OneLine(r.err)) << r.err;
     EXPECT_NE(r.err.find(c.message_part), std::string::npos) << r.err;
   }
-  EXPECT_EQ(ReadAll(dir.path() / "1_0_4"), "finished");
-  const auto help = RunTool(kPlot, {"-h"});
-  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(kyv::testing::FileText(dir / "1_0_4"), "finished");
+  const auto help = RunProgram(kPlot, {"-h"});
+  EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("Usage: kyv-plot -id"), std::string::npos);
 }
 
 TEST(KyvPlot, ForcingAnUnknownVariantIsAnError) {
-  TempDir dir;
-  setenv("KYV_SIMD", "avx9000", 1);
-  const auto r = RunTool(kPlot, {"-id", "1", "-sn", "0", "-n", "1", "-path", dir.str()});
-  unsetenv("KYV_SIMD");
-  EXPECT_EQ(r.exit_code, 2);
+  TempFolder dir;
+  const auto r = [&] {
+    kyv::testing::ScopedEnv simd("KYV_SIMD", "avx9000");
+    return RunProgram(kPlot, {"-id", "1", "-sn", "0", "-n", "1", "-path", dir.str()});
+  }();
+  EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(OneLine(r.err)) << r.err;
   EXPECT_NE(r.err.find("avx9000"), std::string::npos);
 }
 
-std::vector<std::string> PublishedPlotArgs(const TempDir& dir, const std::string& threads,
+std::vector<std::string> PublishedPlotArgs(const TempFolder& dir, const std::string& threads,
                                            const std::string& mem) {
   return {"-id", kAccount, "-sn", "0", "-n", "128", "-t", threads, "-path", dir.str(), "-mem", mem};
 }
@@ -78,33 +84,34 @@ TEST(KyvPlotSlow, ReproducesPublishedPlot) {
   // (-t 2 -mem 24: up to 16 MiB of hashing scratch, two buffers of 16 nonces).
   const std::vector<std::pair<std::string, std::string>> runs = {{"1", "64"}, {"15", "1G"}, {"2", "24"}};
   for (const auto& [threads, mem] : runs) {
-    TempDir dir;
-    const auto r = RunTool(kPlot, PublishedPlotArgs(dir, threads, mem));
-    ASSERT_EQ(r.exit_code, 0) << r.err;
+    TempFolder dir;
+    const auto r = RunProgram(kPlot, PublishedPlotArgs(dir, threads, mem));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("\rCPU: 128 nonces done"), std::string::npos);
-    EXPECT_EQ(Md5Sum(dir.path() / (kAccount + "_0_128")), kPublishedMd5) << "-t " << threads << " -mem " << mem;
+    EXPECT_EQ(Md5Sum(dir / (kAccount + "_0_128")), kPublishedMd5) << "-t " << threads << " -mem " << mem;
   }
 }
 
 TEST(KyvPlotSlow, ResumesAfterKill) {
-  TempDir dir, logs;
-  const fs::path record = dir.path() / (kAccount + "_0_128.progress");
-  // -t 1 -mem 12: up to 8 MiB of hashing scratch, two buffers of 8 nonces.
-  const pid_t pid =
-      testing::Spawn(kPlot, PublishedPlotArgs(dir, "1", "12"), logs.path() / "out", logs.path() / "err");
-  ASSERT_GT(pid, 0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  kill(pid, SIGKILL);
-  testing::WaitExit(pid);
+  TempFolder dir;
+  const fs::path record = dir / (kAccount + "_0_128.progress");
+  {
+    // -t 1 -mem 12: up to 8 MiB of hashing scratch, two buffers of 8 nonces.
+    ChildProgram plotting(kPlot, PublishedPlotArgs(dir, "1", "12"));
+    ASSERT_TRUE(plotting.process);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    plotting.Kill();
+    plotting.Wait();
+  }
   ASSERT_TRUE(fs::exists(record)) << "no batch was flushed before the deadline";
-  EXPECT_FALSE(fs::exists(dir.path() / (kAccount + "_0_128")));
+  EXPECT_FALSE(fs::exists(dir / (kAccount + "_0_128")));
 
-  const auto r = RunTool(kPlot, PublishedPlotArgs(dir, "3", "64"));
-  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const auto r = RunProgram(kPlot, PublishedPlotArgs(dir, "3", "64"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out.find("\rCPU: 0 nonces done"), std::string::npos) << "did not resume: " << r.out;
-  EXPECT_EQ(Md5Sum(dir.path() / (kAccount + "_0_128")), kPublishedMd5);
+  EXPECT_EQ(Md5Sum(dir / (kAccount + "_0_128")), kPublishedMd5);
   EXPECT_FALSE(fs::exists(record));
 }
 

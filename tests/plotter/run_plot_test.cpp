@@ -8,19 +8,20 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "kyv/poc/plot_file.h"
-#include "run_tool.h"
+#include "kyv/testing/child_program.h"
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::plotter {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadAll;
-using testing::TempDir;
+using kyv::testing::TempFolder;
 
 uint8_t Pattern(uint64_t nonce, uint64_t scoop, size_t byte) {
   return static_cast<uint8_t>(nonce * 131 + scoop * 7 + byte);
@@ -48,7 +49,7 @@ class FakeProducer final : public NonceProducer {
   }
 };
 
-PlotOptions Options(const TempDir& dir, uint64_t nonces, uint64_t mem_nonces) {
+PlotOptions Options(const TempFolder& dir, uint64_t nonces, uint64_t mem_nonces) {
   PlotOptions o;
   o.account = 42;
   o.start = 1000;
@@ -60,7 +61,7 @@ PlotOptions Options(const TempDir& dir, uint64_t nonces, uint64_t mem_nonces) {
 
 // Every scoop of every nonce where the plot format puts it.
 bool FileHasPattern(const fs::path& file, uint64_t start, uint64_t nonces) {
-  const std::string data = ReadAll(file);
+  const std::string data = kyv::testing::FileText(file);
   if (data.size() != poc::PlotFileSize(nonces)) return false;
   for (uint64_t s = 0; s < poc::kScoopsPerNonce; ++s)
     for (uint64_t k = 0; k < nonces; ++k)
@@ -88,7 +89,7 @@ class Quiet {
 };
 
 TEST(RunPlot, WritesBatchesInPlotLayoutAndRenamesWhenDone) {
-  TempDir dir;
+  TempFolder dir;
   FakeProducer producer;
   Quiet out;
   // Room for 13 nonces: two buffers of 6, so 40 nonces take 7 batches.
@@ -96,9 +97,9 @@ TEST(RunPlot, WritesBatchesInPlotLayoutAndRenamesWhenDone) {
   ASSERT_TRUE(s.ok()) << s.message();
   EXPECT_EQ(producer.calls.size(), 7u);
   EXPECT_EQ(producer.calls.back(), (std::pair<uint64_t, size_t>{1036, 4}));
-  EXPECT_TRUE(FileHasPattern(dir.path() / "42_1000_40", 1000, 40));
-  EXPECT_FALSE(fs::exists(dir.path() / "42_1000_40.plotting"));
-  EXPECT_FALSE(fs::exists(dir.path() / "42_1000_40.progress"));
+  EXPECT_TRUE(FileHasPattern(dir / "42_1000_40", 1000, 40));
+  EXPECT_FALSE(fs::exists(dir / "42_1000_40.plotting"));
+  EXPECT_FALSE(fs::exists(dir / "42_1000_40.progress"));
   const std::string text = out.text();
   EXPECT_NE(text.find("\rCPU: 0 nonces done, ("), std::string::npos) << text;
   EXPECT_NE(text.find("\rCPU: 40 nonces done, ("), std::string::npos) << text;
@@ -106,7 +107,7 @@ TEST(RunPlot, WritesBatchesInPlotLayoutAndRenamesWhenDone) {
 }
 
 TEST(RunPlot, ResumesAfterAFailureWithoutRedoingFlushedBatches) {
-  TempDir dir;
+  TempFolder dir;
   {
     FakeProducer failing;
     failing.fail_at = 3;
@@ -115,25 +116,25 @@ TEST(RunPlot, ResumesAfterAFailureWithoutRedoingFlushedBatches) {
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.message(), "producer failed");
   }
-  EXPECT_FALSE(fs::exists(dir.path() / "42_1000_40"));
-  EXPECT_TRUE(fs::exists(dir.path() / "42_1000_40.plotting"));
+  EXPECT_FALSE(fs::exists(dir / "42_1000_40"));
+  EXPECT_TRUE(fs::exists(dir / "42_1000_40.plotting"));
   FakeProducer producer;
   Quiet out;
   Status s = RunPlot(Options(dir, 40, 100), producer, out.get());  // other -mem: one batch
   ASSERT_TRUE(s.ok()) << s.message();
   ASSERT_EQ(producer.calls.size(), 1u);
   EXPECT_EQ(producer.calls[0], (std::pair<uint64_t, size_t>{1012, 28}));
-  EXPECT_TRUE(FileHasPattern(dir.path() / "42_1000_40", 1000, 40));
+  EXPECT_TRUE(FileHasPattern(dir / "42_1000_40", 1000, 40));
   EXPECT_NE(out.text().find("\rCPU: 12 nonces done"), std::string::npos);
 }
 
 TEST(RunPlot, RefusesWithOneLineAndLeavesFilesAlone) {
-  TempDir dir;
+  TempFolder dir;
   FakeProducer producer;
   Quiet out;
-  fs::create_directory(dir.path() / "sub");
-  std::ofstream(dir.path() / "a_file") << "x";
-  std::ofstream(dir.path() / "sub" / "42_1000_4") << "finished";
+  fs::create_directory(dir / "sub");
+  std::ofstream(dir / "a_file") << "x";
+  std::ofstream(dir / "sub/42_1000_4") << "finished";
   auto opts = [&](const std::string& path, uint64_t nonces, uint64_t mem_nonces) {
     PlotOptions o = Options(dir, nonces, mem_nonces);
     o.path = path;
@@ -144,9 +145,9 @@ TEST(RunPlot, RefusesWithOneLineAndLeavesFilesAlone) {
     uint64_t working;
     const char* message_part;
   } cases[] = {
-      {opts((dir.path() / "missing").string(), 4, 8), 0, "directory does not exist"},
-      {opts((dir.path() / "a_file").string(), 4, 8), 0, "not a directory"},
-      {opts((dir.path() / "sub").string(), 4, 8), 0, "already exists"},
+      {opts(dir / "missing", 4, 8), 0, "directory does not exist"},
+      {opts(dir / "a_file", 4, 8), 0, "not a directory"},
+      {opts(dir / "sub", 4, 8), 0, "already exists"},
       {opts(dir.str(), 1000000000000, 8), 0, "not enough free space"},
       {opts(dir.str(), 64, 8), 7 * poc::kNonceSize, "-mem 2 MiB is too small"},
   };
@@ -158,13 +159,13 @@ TEST(RunPlot, RefusesWithOneLineAndLeavesFilesAlone) {
     EXPECT_EQ(s.message().find('\n'), std::string::npos);
   }
   EXPECT_TRUE(producer.calls.empty());
-  EXPECT_EQ(ReadAll(dir.path() / "sub" / "42_1000_4"), "finished");
+  EXPECT_EQ(kyv::testing::FileText(dir / "sub/42_1000_4"), "finished");
 }
 
 // A file-size limit makes allocation or writing fail like a full disk: the
 // job reports it and leaves no finished-looking file.
 TEST(RunPlot, WriteFailureIsReported) {
-  TempDir dir;
+  TempFolder dir;
   FakeProducer producer;
   Quiet out;
   rlimit old{};
@@ -179,7 +180,7 @@ TEST(RunPlot, WriteFailureIsReported) {
   ASSERT_FALSE(s.ok());
   EXPECT_NE(s.message().find("42_1000_16.plotting"), std::string::npos) << s.message();
   EXPECT_NE(s.message().find("File too large"), std::string::npos) << s.message();
-  EXPECT_FALSE(fs::exists(dir.path() / "42_1000_16"));
+  EXPECT_FALSE(fs::exists(dir / "42_1000_16"));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(PlotFileName, FormatAndParseRoundTrip) {
 TEST(PlotFileName, RejectsWithCode) {
   const struct {
     const char* name;
-    int code;
+    ErrorCode code;
   } cases[] = {
       {"1_2_3_4", kPoc1PlotName},
       {"1_2", kNotAPlotName},

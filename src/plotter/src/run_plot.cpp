@@ -9,6 +9,8 @@
 #include <system_error>
 #include <thread>
 
+#include "kyv/platform/files.h"
+#include "kyv/platform/volume_space.h"
 #include "kyv/poc/plot_file.h"
 #include "memory_plan.h"
 #include "plot_io.h"
@@ -19,6 +21,8 @@ namespace kyv::plotter {
 namespace {
 
 constexpr uint64_t kMiB = 1ull << 20;
+// A progress record is one short line; a larger file there is not one.
+constexpr size_t kMaxRecordBytes = 4096;
 
 struct Paths {
   std::string final_file, temp_file, record;
@@ -43,7 +47,9 @@ Status WriteBatch(PlotFile& file, const BatchBuffer& batch, size_t count, const 
   }
   Status st = file.Sync();
   if (!st.ok()) return st;
-  return ReplaceSmallFile(record, FormatProgressRecord(plot, k0 + count));
+  st = platform::ReplaceFileAtomically(record, FormatProgressRecord(plot, k0 + count));
+  if (!st.ok() && platform::IsDiskFull(st.error())) return Fail("disk full while writing " + record, kDiskFull);
+  return st;
 }
 
 }  // namespace
@@ -61,18 +67,19 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
   uint64_t done = 0;
   const bool have_temp = GetPathKind(paths.temp_file) == PathKind::kFile;
   if (have_temp) {
-    auto text = ReadSmallFile(paths.record);
+    auto text = platform::ReadWholeFile(paths.record, kMaxRecordBytes);
     if (text.ok()) done = ParseProgressRecord(*text, plot).value_or(0);
   }
 
   const uint64_t size = poc::PlotFileSize(plot.nonces);
   const uint64_t allocated = have_temp ? std::min(AllocatedBytes(paths.temp_file), size) : 0;
-  auto free_space = FreeSpace(options.path);
-  if (!free_space.ok()) return free_space.error();
-  if (*free_space < size - allocated)
+  auto space = platform::QueryVolumeSpace(options.path);
+  if (!space.ok()) return space.error();
+  const uint64_t free_space = space->freeForCaller;
+  if (free_space < size - allocated)
     return Fail("not enough free space in " + options.path + ": the plot needs " +
                 std::to_string((size - allocated + kMiB - 1) / kMiB) + " MiB more, " +
-                std::to_string(*free_space / kMiB) + " MiB are free");
+                std::to_string(free_space / kMiB) + " MiB are free");
 
   auto plan = PlanMemory(options.mem_bytes, producer.WorkingBytes(), plot.nonces - done,
                          std::max<size_t>(1, producer.BatchMultiple()));

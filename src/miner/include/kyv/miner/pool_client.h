@@ -31,7 +31,8 @@ namespace kyv::miner {
 
 // Codes of GetMiningInfo's errors: no answer at all, or an answer that is not
 // mining information.
-enum PoolErrorCode : int { kPoolUnreachable = 1, kPoolBadAnswer = 2 };
+inline constexpr ErrorCode kPoolUnreachable{ErrorDomain::kPool, 1};
+inline constexpr ErrorCode kPoolBadAnswer{ErrorDomain::kPool, 2};
 
 struct PoolEndpoint {
   std::string scheme_host_port;  // "http://localhost:3332"

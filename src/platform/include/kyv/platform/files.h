@@ -1,7 +1,7 @@
 // Whole-file reads and writes, existence tests and folder creation.
 //
 // Stateless free functions; any thread. Failures name the path and carry the
-// system's message (and errno / GetLastError as the code). Paths are UTF-8;
+// system's message (and the errno / GetLastError code in its domain). Paths are UTF-8;
 // on Windows they are handed to the W calls in UTF-16, either separator works,
 // and the mode arguments have no effect (files are ordinary, writable files).
 //
@@ -9,6 +9,8 @@
 // must #undef it before defining ours.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,11 +18,13 @@
 
 namespace kyv::platform {
 
-Result<std::string> ReadWholeFile(const std::string& path);
+// Reads the whole file; fails when it holds more than limit bytes.
+Result<std::string> ReadWholeFile(const std::string& path, size_t limit = SIZE_MAX);
 
-// Writes bytes to a temporary file in path's folder, flushes it to the disk
-// and renames it over path, so that path holds either the old or the new
-// content, never a mix. A new file gets mode 0666 less the umask; a replaced
+// Writes bytes to a temporary file in path's folder (a name no other writer
+// uses), flushes it to the disk and renames it over path, so that path holds
+// either the old or the new content, never a mix; on POSIX the folder is
+// flushed too, so that the rename itself survives a crash. A new file gets mode 0666 less the umask; a replaced
 // file keeps its mode. On any failure the temporary file is removed and the
 // old file is left untouched.
 Status ReplaceFileAtomically(const std::string& path, std::string_view bytes);
@@ -30,6 +34,9 @@ Status ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 // an existing file is also set to mode, so that the program can always be run.
 // A failure part way leaves a partly written file.
 Status WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mode);
+
+// True when err says the volume (or the user's quota) is full.
+bool IsDiskFull(const Error& err);
 
 // True when a status query on path succeeds; false on any failure.
 bool PathExists(const std::string& path);
