@@ -15,8 +15,8 @@ void Touch(const std::filesystem::path& p, size_t bytes) {
 }
 
 TEST(PlotScan, KeepsFinishedPoc2FilesOnly) {
-  testing::ScratchDir dir("scan");
-  const auto a = dir / "a";
+  testing::TempFolder dir("scan");
+  const std::filesystem::path a = dir / "a";
   std::filesystem::create_directories(a);
   Touch(a / "123_0_2", 2 * 262144);
   Touch(a / "123_2_1", 262144);
@@ -26,7 +26,7 @@ TEST(PlotScan, KeepsFinishedPoc2FilesOnly) {
   Touch(a / "notes.txt", 10);
   std::filesystem::create_directories(a / "123_20_1");  // a folder with a plot name
 
-  const PlotSet set = ScanPlotDirs({a.string(), (dir / "missing").string(), a.string()});
+  const PlotSet set = ScanPlotDirs({a.string(), dir / "missing", a.string()});
   ASSERT_EQ(set.dirs.size(), 2u);  // the duplicate entry is mined once
   const PlotDir& d = set.dirs[0];
   ASSERT_EQ(d.files.size(), 2u);

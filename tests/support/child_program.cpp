@@ -4,9 +4,20 @@
 
 #include <utility>
 
-#include "kyv/platform/pipe.h"
-
 namespace kyv::testing {
+namespace {
+
+ChildProgram::Lines CompleteLines(const std::string& text) {
+  ChildProgram::Lines lines;
+  size_t start = 0;
+  for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
 
 std::string ReadAll(const std::shared_ptr<platform::ReadEnd>& source) {
   std::string all;
@@ -28,13 +39,28 @@ ChildProgram::ChildProgram(const std::string& program, std::vector<std::string> 
   EXPECT_TRUE(started.ok()) << started.message();
   if (!started.ok()) return;
   process = *started;
-  outReader_ = std::thread([this, end = out->TakeReadEnd()] { result_.out = ReadAll(end); });
-  errReader_ = std::thread([this, end = err->TakeReadEnd()] { result_.err = ReadAll(end); });
+  outReader_ = std::thread([this, end = out->TakeReadEnd()] { Read(end, out_); });
+  errReader_ = std::thread([this, end = err->TakeReadEnd()] { Read(end, err_); });
 }
 
 ChildProgram::~ChildProgram() {
-  if (process && !process->Finished()) Kill();
+  if (process && !process->Finished()) (void)process->Kill();
   (void)Wait();
+}
+
+void ChildProgram::Read(std::shared_ptr<platform::ReadEnd> source, Stream& into) {
+  char buf[4096];
+  for (;;) {
+    Result<size_t> got = source->Read(buf, sizeof buf);
+    std::lock_guard lock(mutex_);
+    if (!got.ok() || *got == 0) {
+      into.ended = true;
+      changed_.notify_all();
+      return;
+    }
+    into.text.append(buf, *got);
+    changed_.notify_all();
+  }
 }
 
 void ChildProgram::Kill() {
@@ -44,45 +70,48 @@ void ChildProgram::Kill() {
 }
 
 ProgramResult ChildProgram::Wait() {
-  if (!process) return result_;
+  ProgramResult result;
+  if (!process) return result;
   Result<int> code = process->Wait();
   EXPECT_TRUE(code.ok()) << code.message();
-  if (code.ok()) result_.exitCode = *code;
+  if (code.ok()) result.exitCode = *code;
   if (outReader_.joinable()) outReader_.join();
   if (errReader_.joinable()) errReader_.join();
-  return result_;
+  std::lock_guard lock(mutex_);
+  result.out = out_.text;
+  result.err = err_.text;
+  return result;
+}
+
+ChildProgram::Lines ChildProgram::OutLines() const {
+  std::lock_guard lock(mutex_);
+  return CompleteLines(out_.text);
+}
+
+ChildProgram::Lines ChildProgram::ErrLines() const {
+  std::lock_guard lock(mutex_);
+  return CompleteLines(err_.text);
+}
+
+bool ChildProgram::WaitForOut(const std::function<bool(const Lines&)>& pred, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return pred(CompleteLines(out_.text)); });
+}
+
+std::string ChildProgram::NextOutLineWith(const std::string& text) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    const Lines lines = CompleteLines(out_.text);
+    for (; nextLine_ < lines.size(); ++nextLine_) {
+      if (lines[nextLine_].find(text) != std::string::npos) return lines[nextLine_++];
+    }
+    if (out_.ended) return "";
+    changed_.wait(lock);
+  }
 }
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
   return ChildProgram(program, args).Wait();
-}
-
-LineChild::LineChild(const std::string& program, std::vector<std::string> args) {
-  auto out = platform::Pipe::Create();
-  auto err = platform::Pipe::Create();
-  EXPECT_TRUE(out.ok() && err.ok()) << out.message() << err.message();
-  if (!out.ok() || !err.ok()) return;
-  auto started = platform::Process::Start({program, std::move(args), true}, *out, *err);
-  EXPECT_TRUE(started.ok()) << started.message();
-  if (!started.ok()) return;
-  process = *started;
-  lines_ = std::make_unique<platform::DelimitedReader>(out->TakeReadEnd());
-}
-
-LineChild::~LineChild() {
-  if (process) {
-    (void)process->Kill();
-    (void)process->Wait();
-  }
-}
-
-std::string LineChild::LineWith(const std::string& text) {
-  while (lines_) {
-    platform::ReadPiece piece = lines_->ReadUntil('\n');
-    if (piece.kind != platform::ReadPiece::Kind::Piece) return "";
-    if (piece.data.find(text) != std::string::npos) return piece.data;
-  }
-  return "";
 }
 
 }  // namespace kyv::testing

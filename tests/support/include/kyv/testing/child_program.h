@@ -1,23 +1,28 @@
 // Programs run by tests as child processes, through platform::Process.
 //
-// `ChildProgram` starts a program (never through a shell) and collects its
+// `ChildProgram` starts a program (never through a shell) and reads its
 // standard output and standard error on two threads of its own, so that the
-// child never waits for a reader; `Wait` gives the exit code and both
-// streams. `RunProgram` does both at once. `LineChild` keeps a program
-// running and reads its standard output line by line. ChildProgram and
-// LineChild kill and reap a child that still runs when they go. A start
-// failure fails the calling test (and gives exitCode -1 / an empty
-// `process`).
+// child never waits for a reader. While it runs, a test may look at the lines
+// so far, wait for a line, or kill it; `Wait` gives the exit code and both
+// streams whole. A child that still runs when the object goes is killed and
+// reaped. `RunProgram` starts, waits and returns in one call. A start failure
+// fails the calling test and gives exitCode -1 and an empty `process`.
 //
-// One thread uses an object; several objects may run at once.
+// One thread uses an object (its reader threads are its own); several
+// objects may run at once.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "kyv/platform/delimited_reader.h"
+#include "kyv/platform/pipe.h"
 #include "kyv/platform/process.h"
 
 namespace kyv::testing {
@@ -30,6 +35,8 @@ struct ProgramResult {
 
 class ChildProgram {
  public:
+  using Lines = std::vector<std::string>;
+
   ChildProgram(const std::string& program, std::vector<std::string> args);
   ~ChildProgram();
   ChildProgram(const ChildProgram&) = delete;
@@ -37,13 +44,33 @@ class ChildProgram {
 
   // Ends the child at once (platform::Process::Kill).
   void Kill();
-  // Waits for the exit and the end of both streams. Once only.
+  // Waits for the exit and for the end of both streams.
   ProgramResult Wait();
+
+  // The complete lines read so far, without their line ends.
+  Lines OutLines() const;
+  Lines ErrLines() const;
+  // Waits until pred(OutLines()) holds; false after timeout.
+  bool WaitForOut(const std::function<bool(const Lines&)>& pred,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(60));
+  // The first line of standard output after the one an earlier call gave
+  // that holds text, without its line end; "" when the stream ends first.
+  std::string NextOutLineWith(const std::string& text);
 
   std::shared_ptr<platform::Process> process;
 
  private:
-  ProgramResult result_;
+  struct Stream {
+    std::string text;
+    bool ended = false;
+  };
+  void Read(std::shared_ptr<platform::ReadEnd> source, Stream& into);
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  Stream out_;
+  Stream err_;
+  size_t nextLine_ = 0;  // NextOutLineWith's place in OutLines
   std::thread outReader_;
   std::thread errReader_;
 };
@@ -52,21 +79,5 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 
 // Everything until the end of the stream (or a failure, as "<failed: msg>").
 std::string ReadAll(const std::shared_ptr<platform::ReadEnd>& source);
-
-class LineChild {
- public:
-  LineChild(const std::string& program, std::vector<std::string> args);
-  ~LineChild();
-  LineChild(const LineChild&) = delete;
-  LineChild& operator=(const LineChild&) = delete;
-
-  // The first line holding text, or "" when the stream ends first.
-  std::string LineWith(const std::string& text);
-
-  std::shared_ptr<platform::Process> process;
-
- private:
-  std::unique_ptr<platform::DelimitedReader> lines_;
-};
 
 }  // namespace kyv::testing
