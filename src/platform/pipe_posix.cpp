@@ -13,29 +13,22 @@
 #include <utility>
 
 #include "kyv/platform/posix_text.h"
+#include "pipe_system.h"
 
 namespace kyv::platform {
-namespace {
 
-void CloseHandle(NativeHandle& handle) {
+void detail::CloseNative(NativeHandle& handle) {
   if (handle != kInvalidHandle) {
     ::close(static_cast<int>(handle));
     handle = kInvalidHandle;
   }
 }
 
+namespace {
+
 Error InterruptedFailure() { return Fail("read from a closed pipe", ErrnoCode(ECANCELED)); }
 
 }  // namespace
-
-ReadEnd::ReadEnd(NativeHandle handle, NativeHandle wakeRead, NativeHandle wakeWrite)
-    : handle_(handle), wakeRead_(wakeRead), wakeWrite_(wakeWrite) {}
-
-ReadEnd::~ReadEnd() {
-  CloseHandle(handle_);
-  CloseHandle(wakeRead_);
-  CloseHandle(wakeWrite_);
-}
 
 Result<size_t> ReadEnd::Read(char* buf, size_t n) {
   if (n == 0) return Fail("read of zero bytes from a pipe", ErrnoCode(EINVAL));
@@ -87,8 +80,6 @@ Result<Pipe> Pipe::Create() {
   std::shared_ptr<ReadEnd> readEnd(new ReadEnd(data[0], wake[0], wake[1]));
   return Pipe(std::move(readEnd), data[1]);
 }
-
-void Pipe::CloseWriteEnd() { CloseHandle(write_); }
 
 Status Pipe::Write(std::string_view bytes) {
   if (write_ == kInvalidHandle) return Fail("write to a pipe whose write end is closed", ErrnoCode(EBADF));

@@ -17,8 +17,14 @@
 #include <utility>
 
 #include "last_error_win32.h"
+#include "pipe_system.h"
 
 namespace kyv::platform {
+
+void detail::CloseNative(NativeHandle& handle) {
+  if (handle != kInvalidHandle && handle != 0) ::CloseHandle(detail::AsHandle(handle));
+  handle = kInvalidHandle;
+}
 namespace {
 
 using detail::AsHandle;
@@ -27,11 +33,6 @@ using detail::LastErrorFailure;
 using detail::ScopedHandle;
 
 constexpr DWORD kPipeBuffer = 65536;
-
-void CloseNative(NativeHandle& handle) {
-  if (handle != kInvalidHandle && handle != 0) ::CloseHandle(AsHandle(handle));
-  handle = kInvalidHandle;
-}
 
 Error InterruptedFailure() { return Fail("read from a closed pipe", WindowsCode(ERROR_OPERATION_ABORTED)); }
 
@@ -49,15 +50,6 @@ std::wstring PipeName() {
 }
 
 }  // namespace
-
-ReadEnd::ReadEnd(NativeHandle handle, NativeHandle wakeRead, NativeHandle wakeWrite)
-    : handle_(handle), wakeRead_(wakeRead), wakeWrite_(wakeWrite) {}
-
-ReadEnd::~ReadEnd() {
-  CloseNative(handle_);
-  CloseNative(wakeRead_);
-  CloseNative(wakeWrite_);
-}
 
 Result<size_t> ReadEnd::Read(char* buf, size_t n) {
   if (n == 0) return Fail("read of zero bytes from a pipe", WindowsCode(ERROR_INVALID_PARAMETER));
@@ -130,8 +122,6 @@ Result<Pipe> Pipe::Create() {
   std::shared_ptr<ReadEnd> readEnd(new ReadEnd(AsNative(server.release()), AsNative(wake.release()), kInvalidHandle));
   return Pipe(std::move(readEnd), AsNative(client.release()));
 }
-
-void Pipe::CloseWriteEnd() { CloseNative(write_); }
 
 Status Pipe::Write(std::string_view bytes) {
   if (write_ == kInvalidHandle) {

@@ -18,13 +18,13 @@ namespace {
 // would silently cut short.
 Status CheckStartOptions(const Process::StartOptions& options, const Pipe& out, const Pipe& err) {
   if (!out.HasWriteEnd() || !err.HasWriteEnd()) {
-    return Fail(options.program + ": output pipe has no write end", detail::kBadHandleCode);
+    return Fail(options.program + ": output pipe has no write end", detail::kProcessCodes.badHandle);
   }
   bool hasZero = options.program.find('\0') != std::string::npos;
   for (const std::string& arg : options.args) hasZero = hasZero || arg.find('\0') != std::string::npos;
   if (hasZero) {
     return Fail(std::string(options.program.c_str()) + ": a zero byte in the program path or an argument",
-                detail::kBadParameterCode);
+                detail::kProcessCodes.badParameter);
   }
   return Ok();
 }
@@ -70,7 +70,7 @@ Result<int> Process::Wait() {
 
 Status Process::Kill() {
   std::lock_guard lock(mutex_);
-  if (finished_) return Fail(detail::kAlreadyExitedText, detail::kAlreadyExitedCode);
+  if (finished_) return Fail(detail::kAlreadyExitedText, detail::kProcessCodes.alreadyExited);
   return detail::KillChild({pid_, handle_});
 }
 

@@ -72,9 +72,7 @@ int ExitCode(const siginfo_t& info) {
 
 namespace detail {
 
-const ErrorCode kBadHandleCode = ErrnoCode(EBADF);
-const ErrorCode kBadParameterCode = ErrnoCode(EINVAL);
-const ErrorCode kAlreadyExitedCode = ErrnoCode(ESRCH);
+const ProcessCodes kProcessCodes{ErrnoCode(EBADF), ErrnoCode(EINVAL), ErrnoCode(ESRCH)};
 
 Result<Child> SpawnChild(const Process::StartOptions& options, NativeHandle out, NativeHandle err) {
   SpawnSetup setup;

@@ -23,12 +23,13 @@ struct Child {
   NativeHandle handle = kInvalidHandle;
 };
 
-// The system's codes for the faults that process.cpp finds itself: a pipe
-// without its write end, a zero byte in the program path or an argument, and
-// a kill after the exit has been seen.
-extern const ErrorCode kBadHandleCode;
-extern const ErrorCode kBadParameterCode;
-extern const ErrorCode kAlreadyExitedCode;
+// The system's codes for the faults that process.cpp finds itself.
+struct ProcessCodes {
+  ErrorCode badHandle;      // a pipe without its write end
+  ErrorCode badParameter;   // a zero byte in the program path or an argument
+  ErrorCode alreadyExited;  // a kill after the exit has been seen
+};
+extern const ProcessCodes kProcessCodes;
 inline constexpr const char* kAlreadyExitedText = "process has already exited";
 
 // Starts the program with standard input from the null device and standard

@@ -66,9 +66,8 @@ class HandleList {
 
 namespace detail {
 
-const ErrorCode kBadHandleCode = WindowsCode(ERROR_INVALID_HANDLE);
-const ErrorCode kBadParameterCode = WindowsCode(ERROR_INVALID_PARAMETER);
-const ErrorCode kAlreadyExitedCode = WindowsCode(ERROR_ACCESS_DENIED);
+const ProcessCodes kProcessCodes{WindowsCode(ERROR_INVALID_HANDLE), WindowsCode(ERROR_INVALID_PARAMETER),
+                                 WindowsCode(ERROR_ACCESS_DENIED)};
 
 Result<Child> SpawnChild(const Process::StartOptions& options, NativeHandle out, NativeHandle err) {
   // An empty application name would make CreateProcessW take the program from

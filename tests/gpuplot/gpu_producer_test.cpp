@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "gpu_fixture.h"
 #include "kyv/plotter/cpu_producer.h"
 #include "kyv/plotter/run_plot.h"
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::gpuplot {
 namespace {
@@ -31,11 +31,9 @@ std::string readFile(const fs::path& path) {
 class GpuProducerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("kyv-gpuplot-" + std::to_string(std::random_device{}()));
     fs::create_directories(root_ / "gpu");
     fs::create_directories(root_ / "cpu");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // Runs the job into root_/<sub>, returns the progress text.
   std::string run(plotter::PlotOptions options, const std::string& sub,
@@ -51,7 +49,8 @@ class GpuProducerTest : public ::testing::Test {
     return text;
   }
 
-  fs::path root_;
+  kyv::testing::TempFolder folder_{"gpuplot"};
+  fs::path root_ = folder_.path();
 };
 
 TEST_F(GpuProducerTest, WritesTheCpuPlottersFile) {

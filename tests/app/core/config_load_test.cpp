@@ -8,7 +8,7 @@
 #include "config/config.h"
 #include "config/load.h"
 #include "kyv/platform/files.h"
-#include "temp_dir.h"
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::config {
 namespace {
@@ -108,8 +108,8 @@ TEST(ConfigLoad, FollowsTheReaderRules) {
 }
 
 TEST(ConfigLoad, ReadFailureIsReturnedUnchanged) {
-  test::TempDir dir;
-  const std::string path = dir.file("absent.yaml");
+  kyv::testing::TempFolder dir;
+  const std::string path = (dir / "absent.yaml");
   Config config = Prefilled();
   const Status status = LoadConfigFromFile(path, config);
   const Result<std::string> read = kyv::platform::ReadWholeFile(path);
@@ -121,8 +121,8 @@ TEST(ConfigLoad, ReadFailureIsReturnedUnchanged) {
 }
 
 TEST(ConfigLoad, ReadsTheFileAtThePath) {
-  test::TempDir dir;
-  const std::string path = dir.file("config.yaml");
+  kyv::testing::TempFolder dir;
+  const std::string path = (dir / "config.yaml");
   std::ofstream(path) << "url: http://file\n";
   Config config = Prefilled();
   ASSERT_TRUE(LoadConfigFromFile(path, config).ok());

@@ -12,7 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/main/tform_main.h"
-#include "temp_home.h"
+#include "kyv/testing/scoped_env.h"
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::testing {
 
@@ -40,7 +41,10 @@ class MainWindowTest : public ::testing::Test {
   bool WaitForStarts(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10));
   std::string ReadFile(const std::string& path) const;
 
-  TempHome home_;
+  TempFolder home_{"home"};
+  ScopedEnv homeVariable_{"HOME", home_.path()};
+  ScopedEnv minerLog_{"KYV_FAKE_MINER_LOG", home_ / "starts.log"};
+  ScopedEnv minerScript_{"KYV_FAKE_MINER_SCRIPT", home_ / "script.txt"};
   std::string work_;
   std::string previousDirectory_;
   gui::TFormMain* form_ = nullptr;

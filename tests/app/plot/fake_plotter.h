@@ -1,26 +1,18 @@
-// Test fixtures: a temporary folder and scripted stand-ins for the plotter.
+// Test fixtures: scripted stand-ins for the plotter (and the shared
+// temporary folder).
 //
 // A fake plotter is a POSIX shell script written to a given path with mode
-// 0755; the body is shell code run with the plotter's arguments. The folder
-// is removed with everything in it when the TempFolder goes.
+// 0755; the body is shell code run with the plotter's arguments.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
+#include "kyv/testing/temp_folder.h"
+
 namespace kyv::gui::testing {
 
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using kyv::testing::TempFolder;
 
 // Writes "#!/bin/sh" and body to file (creating its folder) and makes it
 // executable.

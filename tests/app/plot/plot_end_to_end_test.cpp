@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "config/config.h"
-#include "line_child.h"
+#include "kyv/testing/child_program.h"
 #include "plot_window_fixture.h"
 #include "utils/random.h"
 
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 constexpr int64_t kNonces = 32;
 
-using Child = kyv::testing::LineChild;
+using Child = kyv::testing::ChildProgram;
 
 TEST_F(PlotWindowTest, RealPlotterMakesAPlotThatTheMinerMines) {
 #if !defined(KYV_PLOT_PROGRAM) || !defined(KYV_MINE_PROGRAM) || !defined(KYV_POOL_PROGRAM)
@@ -46,7 +46,7 @@ TEST_F(PlotWindowTest, RealPlotterMakesAPlotThatTheMinerMines) {
   EXPECT_EQ(fs::file_size(plot), static_cast<uintmax_t>(kNonces) * 262144);
 
   Child pool(KYV_POOL_PROGRAM, {"--port", "0", "--target-deadline", "18446744073709551615"});
-  const std::string listening = pool.LineWith("listening on ");
+  const std::string listening = pool.NextOutLineWith("listening on ");
   ASSERT_FALSE(listening.empty());
   const std::string url = listening.substr(listening.find("http://"), listening.find_last_not_of("\r\n") -
                                                                           listening.find("http://") + 1);
@@ -56,7 +56,7 @@ TEST_F(PlotWindowTest, RealPlotterMakesAPlotThatTheMinerMines) {
   settings.Url = url;
   settings.GetMiningInfoInterval = 200;
   settings.ConsoleLogPattern = "{m}{n}";
-  const fs::path settingsFile = home_.path() / "config.yaml";
+  const fs::path settingsFile = home_ / "config.yaml";
   ASSERT_TRUE(settings.SaveTo(settingsFile.string()).ok());
 
   // The miner writes its log files beside its working directory.
@@ -69,8 +69,8 @@ TEST_F(PlotWindowTest, RealPlotterMakesAPlotThatTheMinerMines) {
     for (int i = 0; i < 2400 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!done && miner.process) (void)miner.process->Kill();
   });
-  EXPECT_NE(miner.LineWith("path=" + plotDir_.string() + ", files=1"), "");
-  const std::string accepted = miner.LineWith("deadline accepted: account=123, nonce=");
+  EXPECT_NE(miner.NextOutLineWith("path=" + plotDir_.string() + ", files=1"), "");
+  const std::string accepted = miner.NextOutLineWith("deadline accepted: account=123, nonce=");
   done = true;
   watchdog.join();
   ASSERT_NE(accepted, "");

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <cstdlib>
 #include <thread>
 
 #include "config/config.h"
@@ -12,14 +11,9 @@
 namespace kyv::gui::testing {
 
 void PlotWindowTest::SetUp() {
-  if (const char* home = std::getenv("HOME")) {
-    hadHome_ = true;
-    oldHome_ = home;
-  }
-  ::setenv("HOME", home_.path().c_str(), 1);
-  plotDir_ = home_.path() / "my plots";
+  plotDir_ = home_ / "my plots";
   std::filesystem::create_directories(plotDir_);
-  plotter_ = home_.path() / "miner" / "XPlotter.exe";
+  plotter_ = home_ / "miner/XPlotter.exe";
   freeBytes_ = uint64_t{100} << 30;
   gui::testing::SetFreeSpaceSource([this](const std::string& path) -> uint64_t {
     return path.empty() ? 0 : freeBytes_;
@@ -33,11 +27,6 @@ void PlotWindowTest::TearDown() {
   EXPECT_TRUE(PumpUntil([] { return PlotJob::RunningTasks() == 0; })) << "plot job tasks still running";
   gui::testing::SetFreeSpaceSource(nullptr);
   gui::testing::SetNoncesPerCapacityUnit(0);
-  if (hadHome_) {
-    ::setenv("HOME", oldHome_.c_str(), 1);
-  } else {
-    ::unsetenv("HOME");
-  }
 }
 
 // The windows stay hidden unless a test needs them shown: painting on the

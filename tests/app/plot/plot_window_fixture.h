@@ -13,6 +13,7 @@
 #include <string>
 
 #include "fake_plotter.h"
+#include "kyv/testing/scoped_env.h"
 #include "gui/plot/tform_plot.h"
 
 namespace kyv::gui::testing {
@@ -32,12 +33,11 @@ class PlotWindowTest : public ::testing::Test {
   void Pump(std::chrono::milliseconds duration);
   bool WaitIdle(TFormPlot* form);
 
-  TempFolder home_;
+  TempFolder home_{"home"};
+  kyv::testing::ScopedEnv homeVariable_{"HOME", home_.path()};
   std::filesystem::path plotDir_;
   std::filesystem::path plotter_;
   uint64_t freeBytes_ = 0;
-  std::string oldHome_;
-  bool hadHome_ = false;
 };
 
 }  // namespace kyv::gui::testing

@@ -14,10 +14,10 @@ namespace tk = toolkit;
 
 // Shell code that waits until the test creates the file `name` in the home.
 std::string WaitFor(const TempFolder& home, const std::string& name) {
-  return "while [ ! -f '" + (home.path() / name).string() + "' ]; do sleep 0.01; done\n";
+  return "while [ ! -f '" + (home / name) + "' ]; do sleep 0.01; done\n";
 }
 
-void Touch(const TempFolder& home, const std::string& name) { std::ofstream(home.path() / name) << "go"; }
+void Touch(const TempFolder& home, const std::string& name) { std::ofstream(home / name) << "go"; }
 
 bool Shows(TFormPlot* form, int position, const std::string& caption) {
   return form->ProgressBar1->Position() == position && form->LabelInfo->Caption() == caption;
@@ -33,7 +33,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST_F(PlotWindowTest, ExampleValuesGiveTheExactCommandLine) {
-  const auto argsFile = home_.path() / "args.txt";
+  const auto argsFile = home_ / "args.txt";
   WritePlotter(RecordArguments(argsFile));
   TFormPlot* form = NewWindow();
   ASSERT_TRUE(form);
@@ -63,7 +63,7 @@ TEST_F(PlotWindowTest, ExampleValuesGiveTheExactCommandLine) {
 }
 
 TEST_F(PlotWindowTest, LimitFreeSpaceAndNegativeThreadsPass) {
-  const auto argsFile = home_.path() / "args.txt";
+  const auto argsFile = home_ / "args.txt";
   WritePlotter(RecordArguments(argsFile));
   TFormPlot* form = NewWindow();
   ASSERT_TRUE(form);
@@ -201,7 +201,7 @@ TEST_F(PlotWindowTest, StaleWaiterLeavesTheNewJobAlone) {
 TEST_F(PlotWindowTest, TwoWindowsPlotSideBySide) {
   // Each plotter reports its account ID as its count and records its start
   // nonce in a file named after the ID.
-  WritePlotter("printf '%s\\n' \"$4\" > '" + home_.path().string() +
+  WritePlotter("printf '%s\\n' \"$4\" > '" + home_.path() +
                "/sn-'\"$2\"\nprintf '\\rCPU: %s nonces done\\r' \"$2\"; exec sleep 60");
   TFormPlot* a = NewWindow();
   TFormPlot* b = NewWindow();
@@ -212,7 +212,7 @@ TEST_F(PlotWindowTest, TwoWindowsPlotSideBySide) {
   b->ButtonStart->Click();
   ASSERT_TRUE(PumpUntil([&] { return Shows(a, 111, "当前进度 2.71%") && Shows(b, 222, "当前进度 2.71%"); }));
   EXPECT_NE(a->fields.process, b->fields.process);
-  EXPECT_NE(ReadWholeFile(home_.path() / "sn-111"), ReadWholeFile(home_.path() / "sn-222"));
+  EXPECT_NE(ReadWholeFile(home_ / "sn-111"), ReadWholeFile(home_ / "sn-222"));
   a->ButtonStart->Click();
   ASSERT_TRUE(WaitIdle(a));
   EXPECT_NE(b->fields.process, nullptr);
