@@ -61,7 +61,6 @@ class HandleList {
   bool initialised_ = false;
 };
 
-
 }  // namespace
 
 namespace detail {
