@@ -30,7 +30,7 @@ void PlotWindowTest::SetUp() {
 
 void PlotWindowTest::TearDown() {
   KillAllPlotters();
-  EXPECT_TRUE(PumpUntil([] { return PlotJob::RunningTasks() == 0; })) << "plot job tasks still running";
+  EXPECT_TRUE(PumpUntil([] { return PlotJob::JoinEnded(); })) << "plot job tasks still running";
   gui::testing::SetFreeSpaceSource(nullptr);
   gui::testing::SetNoncesPerCapacityUnit(0);
   if (hadHome_) {

@@ -17,13 +17,13 @@ constexpr size_t kReadBuffer = 4096;
 // Standard output, split at both delimiters. A piece ended by a carriage
 // return is cleaned, shown and copied from the UI thread; one ended by a line
 // feed is reduced to its last part, shown, and then copied from this task.
-void PlotJob::ReadOutput() {
+void PlotJob::ReadOutput(platform::ReadEnd& source, const StopSignal& stop) {
   OutputSplitter splitter("\r\n");
   std::vector<OutputPiece> pieces;
   char buffer[kReadBuffer];
-  while (!stopSignal_.load()) {
+  while (!stop.IsSet()) {
     pieces.clear();
-    auto got = out_->Read(buffer, sizeof buffer);
+    auto got = source.Read(buffer, sizeof buffer);
     const bool failed = !got.ok();
     if (!failed && *got == 0) break;  // end of stream: an unfinished piece is dropped
     if (failed) {
@@ -49,19 +49,18 @@ void PlotJob::ReadOutput() {
     // (the stop flag is already set) or from a broken pipe.
     if (failed) break;
   }
-  ReaderEnded();
 }
 
 // Standard error, split at carriage returns, shown as read; nothing is
 // copied. Its last line is kept for the end of the job.
-void PlotJob::ReadErrors() {
+void PlotJob::ReadErrors(platform::ReadEnd& source, const StopSignal& stop) {
   OutputSplitter splitter("\r");
   ErrorTail tail;
   std::vector<OutputPiece> pieces;
   char buffer[kReadBuffer];
-  while (!stopSignal_.load()) {
+  while (!stop.IsSet()) {
     pieces.clear();
-    auto got = err_->Read(buffer, sizeof buffer);
+    auto got = source.Read(buffer, sizeof buffer);
     const bool failed = !got.ok();
     if (!failed && *got == 0) break;
     if (failed) {
@@ -78,7 +77,6 @@ void PlotJob::ReadErrors() {
     std::lock_guard<std::mutex> lock(mutex_);
     lastErrorLine_ = tail.LastLine();
   }
-  ReaderEnded();
 }
 
 }  // namespace kyv::gui
