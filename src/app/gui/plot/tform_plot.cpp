@@ -4,7 +4,7 @@
 
 #include "core/convert.h"
 #include "gui/plot/plot_job.h"
-#include "gui/plot/plot_window_state.h"
+#include "plot_window_state.h"
 #include "language/language.h"
 
 namespace kyv::gui {

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "gui/plot/plot_checks.h"
+#include "plot_checks.h"
 #include "gui/plot/plot_command.h"
 #include "gui/plot/plot_job.h"
 #include "gui/plot/plot_progress.h"
-#include "gui/plot/plot_window_state.h"
+#include "plot_window_state.h"
 #include "kyv/platform/console.h"
 #include "language/language.h"
 #include "utils/home.h"
