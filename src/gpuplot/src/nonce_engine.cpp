@@ -6,15 +6,14 @@
 #include "kyv/gpuplot/cl_devices.h"
 #include "kyv/gpuplot/cl_error.h"
 #include "kyv/gpuplot/cl_program.h"
+#include "kyv/poc/constants.h"
 
 namespace kyv::gpuplot {
 namespace {
 
 // Per work item: the nonce and its 16-byte seed, as the kernels lay it out.
-constexpr uint64_t kScratchBytes = kNonceBytes + 16;
-constexpr uint32_t kHashesPerNonce = 8192;
-constexpr size_t kScoopBytes = 64;
-constexpr size_t kScoopsPerNonce = 4096;
+constexpr uint64_t kScratchBytes = poc::kNonceSize + poc::kSeedSize;
+constexpr uint32_t kHashesPerNonce = static_cast<uint32_t>(poc::kHashesPerNonce);
 
 std::string mib(uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB"; }
 
@@ -92,7 +91,7 @@ Result<std::unique_ptr<GpuNonceEngine>> GpuNonceEngine::Open(const DeviceConfig&
                                               items * kScratchBytes, nullptr, &err));
   if (err != CL_SUCCESS) return ClFail("Cannot allocate the nonce buffers on " + info->name, err);
   engine->output_ = MemHandle(clCreateBuffer(engine->context_.get(), CL_MEM_WRITE_ONLY,
-                                             items * kNonceBytes, nullptr, &err));
+                                             items * poc::kNonceSize, nullptr, &err));
   if (err != CL_SUCCESS) return ClFail("Cannot allocate the output buffer on " + info->name, err);
   return engine;
 }
@@ -126,7 +125,7 @@ Status GpuNonceEngine::checkWorkSizes(cl_device_id device, uint64_t maxAlloc,
                    mib(scratchBytes) + ", more than the device's largest buffer of " +
                    mib(maxAlloc));
   }
-  const uint64_t totalBytes = scratchBytes + uint64_t{global} * kNonceBytes;
+  const uint64_t totalBytes = scratchBytes + uint64_t{global} * poc::kNonceSize;
   if (totalBytes > globalMem) {
     return refused("global work size " + std::to_string(global) + " needs " + mib(totalBytes) +
                    " of device memory, more than the device's " + mib(globalMem));
@@ -177,25 +176,25 @@ Status GpuNonceEngine::Start(uint64_t account, uint64_t startNonce, uint32_t cou
 }
 
 Status GpuNonceEngine::Finish(std::span<uint8_t> out) {
-  if (out.size() != pending_ * kNonceBytes) {
+  if (out.size() != pending_ * poc::kNonceSize) {
     pending_ = 0;
     static_cast<void>(clFinish(queue_.get()));
     return Fail("Invalid output buffer for the batch");
   }
-  return FinishInto(out.data(), pending_ * kScoopBytes);
+  return FinishInto(out.data(), pending_ * poc::kScoopSize);
 }
 
 Status GpuNonceEngine::FinishInto(uint8_t* dst, size_t rowPitch) {
   const uint32_t count = pending_;
   pending_ = 0;
-  const size_t row = count * kScoopBytes;
+  const size_t row = count * poc::kScoopSize;
   if (count == 0 || rowPitch < row) {
     static_cast<void>(clFinish(queue_.get()));
     return Fail("Invalid output buffer for the batch");
   }
   // One rectangle read: 4096 rows (scoops) of count * 64 bytes each.
   const size_t origin[3] = {0, 0, 0};
-  const size_t region[3] = {row, kScoopsPerNonce, 1};
+  const size_t region[3] = {row, poc::kScoopsPerNonce, 1};
   const cl_int err =
       clEnqueueReadBufferRect(queue_.get(), output_.get(), CL_TRUE, origin, origin, region, row,
                               0, rowPitch, 0, dst, 0, nullptr, nullptr);
