@@ -51,9 +51,9 @@ class GpuNonceEngine {
 
  private:
   GpuNonceEngine() = default;
-  Status checkWorkSizes(cl_device_id device, uint64_t maxAlloc, uint64_t globalMem,
+  Status CheckWorkSizes(cl_device_id device, uint64_t maxAlloc, uint64_t globalMem,
                         size_t maxGroup);
-  Error refused(const std::string& why) const;
+  Error Refused(const std::string& why) const;
 
   DeviceConfig config_;
   std::string deviceName_;
