@@ -11,8 +11,10 @@
 #include "plot_window_fixture.h"
 #include "utils/random.h"
 
-namespace kyv::gui::testing {
+namespace kyv::testing {
 namespace {
+
+using gui::TFormPlot;
 
 namespace fs = std::filesystem;
 
@@ -77,4 +79,4 @@ TEST_F(PlotWindowTest, RealPlotterMakesAPlotThatTheMinerMines) {
 }
 
 }  // namespace
-}  // namespace kyv::gui::testing
+}  // namespace kyv::testing
