@@ -11,7 +11,7 @@
 #include "kyv/poc/plot_file.h"
 #include "kyv/testing/temp_folder.h"
 
-namespace kyv::miner::testing {
+namespace kyv::testing {
 
 using kyv::testing::TempFolder;
 
@@ -26,4 +26,4 @@ inline std::string WritePlot(const std::filesystem::path& dir, uint64_t account,
   return path.string();
 }
 
-}  // namespace kyv::miner::testing
+}  // namespace kyv::testing

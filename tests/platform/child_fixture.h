@@ -10,19 +10,17 @@
 #include "kyv/platform/process.h"
 #include "kyv/testing/child_program.h"
 
-namespace kyv::platform::testing {
-
-using kyv::testing::ReadAll;
+namespace kyv::testing {
 
 inline const char* TestChildPath() { return KYV_TEST_CHILD; }
 
 struct RunningChild {
-  std::shared_ptr<Process> process;
-  std::shared_ptr<ReadEnd> out;
-  std::shared_ptr<ReadEnd> err;
+  std::shared_ptr<platform::Process> process;
+  std::shared_ptr<platform::ReadEnd> out;
+  std::shared_ptr<platform::ReadEnd> err;
 };
 
 // Starts kyv_test_child with args; fails the calling test on a start failure.
 RunningChild StartChild(const std::vector<std::string>& args);
 
-}  // namespace kyv::platform::testing
+}  // namespace kyv::testing

@@ -6,7 +6,7 @@
 
 #include "kyv/result.h"
 
-namespace kyv::platform::testing {
+namespace kyv::testing {
 
 // The domain of the system's error codes: errno or GetLastError.
 extern const ErrorDomain kSystemDomain;
@@ -17,4 +17,4 @@ std::string ExistsText();        // creating a folder that exists
 std::string NotRunnableText();   // starting a file that is not a program
 std::string RootFolder();        // the root of the working directory's volume
 
-}  // namespace kyv::platform::testing
+}  // namespace kyv::testing

@@ -1,6 +1,6 @@
 #include "system_texts.h"
 
-namespace kyv::platform::testing {
+namespace kyv::testing {
 
 const ErrorDomain kSystemDomain = ErrorDomain::kErrno;
 
@@ -10,4 +10,4 @@ std::string ExistsText() { return "File exists"; }
 std::string NotRunnableText() { return "Permission denied"; }
 std::string RootFolder() { return "/"; }
 
-}  // namespace kyv::platform::testing
+}  // namespace kyv::testing

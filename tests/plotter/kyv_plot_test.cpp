@@ -40,7 +40,7 @@ TEST(KyvPlot, FailuresExitNonZeroWithOneLine) {
   const std::string d = dir.str();
   const struct {
     std::vector<std::string> args;
-    const char* message_part;
+    const char* messagePart;
   } cases[] = {
       {{}, "missing -id"},
       {{"-id", "1", "-sn", "0", "-n", "x", "-path", d}, "-n needs"},
@@ -53,9 +53,9 @@ TEST(KyvPlot, FailuresExitNonZeroWithOneLine) {
   };
   for (const auto& c : cases) {
     const auto r = RunProgram(kPlot, c.args);
-    EXPECT_NE(r.exitCode, 0) << c.message_part;
+    EXPECT_NE(r.exitCode, 0) << c.messagePart;
     EXPECT_TRUE(OneLine(r.err)) << r.err;
-    EXPECT_NE(r.err.find(c.message_part), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.messagePart), std::string::npos) << r.err;
   }
   EXPECT_EQ(kyv::testing::FileText(dir / "1_0_4"), "finished");
   const auto help = RunProgram(kPlot, {"-h"});

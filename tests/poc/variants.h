@@ -11,26 +11,26 @@
 #include "kyv/poc/simd.h"
 #include "kyv/testing/scoped_env.h"
 
-namespace kyv::poc::testing {
+namespace kyv::testing {
 
-inline std::vector<SimdLevel> SupportedLevels() {
-  std::vector<SimdLevel> levels;
-  for (SimdLevel level : kAllSimdLevels)
-    if (SimdSupported(level)) levels.push_back(level);
+inline std::vector<poc::SimdLevel> SupportedLevels() {
+  std::vector<poc::SimdLevel> levels;
+  for (poc::SimdLevel level : poc::kAllSimdLevels)
+    if (poc::SimdSupported(level)) levels.push_back(level);
   return levels;
 }
 
 // Forces `level` for the lifetime of the object; restores the best variant.
 class ForcedSimd {
  public:
-  explicit ForcedSimd(SimdLevel level) : variable_(std::in_place, "KYV_SIMD", SimdName(level)) {
-    Status s = InitSimdFromEnv();
+  explicit ForcedSimd(poc::SimdLevel level) : variable_(std::in_place, "KYV_SIMD", poc::SimdName(level)) {
+    Status s = poc::InitSimdFromEnv();
     EXPECT_TRUE(s.ok()) << s.message();
-    EXPECT_EQ(ActiveSimd(), level);
+    EXPECT_EQ(poc::ActiveSimd(), level);
   }
   ~ForcedSimd() {
     variable_.reset();
-    (void)InitSimdFromEnv();
+    (void)poc::InitSimdFromEnv();
   }
   ForcedSimd(const ForcedSimd&) = delete;
   ForcedSimd& operator=(const ForcedSimd&) = delete;
@@ -49,4 +49,4 @@ inline std::string Hex(const uint8_t* data, size_t size) {
   return out;
 }
 
-}  // namespace kyv::poc::testing
+}  // namespace kyv::testing

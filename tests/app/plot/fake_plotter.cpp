@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace kyv::gui::testing {
+namespace kyv::testing {
 
 void WriteFakePlotter(const std::filesystem::path& file, const std::string& body) {
   std::filesystem::create_directories(file.parent_path());
@@ -27,4 +27,4 @@ std::string ReadWholeFile(const std::filesystem::path& file) {
   return text.str();
 }
 
-}  // namespace kyv::gui::testing
+}  // namespace kyv::testing

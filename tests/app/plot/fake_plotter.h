@@ -10,9 +10,7 @@
 
 #include "kyv/testing/temp_folder.h"
 
-namespace kyv::gui::testing {
-
-using kyv::testing::TempFolder;
+namespace kyv::testing {
 
 // Writes "#!/bin/sh" and body to file (creating its folder) and makes it
 // executable.
@@ -23,4 +21,4 @@ std::string RecordArguments(const std::filesystem::path& file);
 
 std::string ReadWholeFile(const std::filesystem::path& file);
 
-}  // namespace kyv::gui::testing
+}  // namespace kyv::testing
