@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -33,6 +34,17 @@ class ScopedUmask {
  private:
   mode_t old_;
 };
+
+// /dev/full refuses every write with ENOSPC; the quota's EDQUOT counts too,
+// and a Windows code of the same number does not.
+TEST(FilesPosix, DiskFullIsToldApart) {
+  Status full = WriteWholeFile("/dev/full", "x", 0644);
+  ASSERT_FALSE(full.ok());
+  EXPECT_TRUE(IsDiskFull(full.error())) << full.message();
+  EXPECT_TRUE(IsDiskFull(Fail("quota", ErrnoCode(EDQUOT))));
+  EXPECT_FALSE(IsDiskFull(Fail("missing", ErrnoCode(ENOENT))));
+  EXPECT_FALSE(IsDiskFull(Fail("other domain", WindowsCode(ENOSPC))));
+}
 
 TEST(FilesPosix, ReplaceGivesNewFilesTheUmaskModeAndKeepsOldModes) {
   TempFolder folder;

@@ -24,6 +24,10 @@ TEST(Files, WriteReadAndReplace) {
 
   ASSERT_TRUE(ReplaceFileAtomically(path, "replaced").ok());
   EXPECT_EQ(*ReadWholeFile(path), "replaced");
+  EXPECT_EQ(*ReadWholeFile(path, 8), "replaced");  // the limit is inclusive
+  Result<std::string> tooLarge = ReadWholeFile(path, 7);
+  ASSERT_FALSE(tooLarge.ok());
+  EXPECT_EQ(tooLarge.message().rfind(path + ": ", 0), 0u) << tooLarge.message();
   ASSERT_TRUE(ReplaceFileAtomically(folder / "new.yaml", "").ok());
   EXPECT_EQ(*ReadWholeFile(folder / "new.yaml"), "");
   // No temporary file is left beside them.

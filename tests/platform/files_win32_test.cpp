@@ -60,5 +60,14 @@ TEST(FilesWin32, RefusedRenameLeavesTheOldContentAndNoTemporaryFile) {
   EXPECT_EQ(EntriesIn(folder.path()), 1u);
 }
 
+// Both of the system's disk-full codes count; an errno of the same number
+// does not.
+TEST(FilesWin32, DiskFullIsToldApart) {
+  EXPECT_TRUE(IsDiskFull(Fail("full", WindowsCode(ERROR_DISK_FULL))));
+  EXPECT_TRUE(IsDiskFull(Fail("full", WindowsCode(ERROR_HANDLE_DISK_FULL))));
+  EXPECT_FALSE(IsDiskFull(Fail("missing", WindowsCode(ERROR_FILE_NOT_FOUND))));
+  EXPECT_FALSE(IsDiskFull(Fail("other domain", ErrnoCode(ERROR_DISK_FULL))));
+}
+
 }  // namespace
 }  // namespace kyv::platform

@@ -86,10 +86,9 @@ TEST(PlotIo, SmallRecordIsReplacedWholeAndRemoved) {
   const std::string record = dir / "42_0_4.progress";
   ASSERT_TRUE(platform::ReplaceFileAtomically(record, "first, longer text\n").ok());
   ASSERT_TRUE(platform::ReplaceFileAtomically(record, "second\n").ok());
-  auto text = platform::ReadWholeFile(record, 7);
+  auto text = platform::ReadWholeFile(record);
   ASSERT_TRUE(text.ok()) << text.message();
   EXPECT_EQ(*text, "second\n");
-  EXPECT_FALSE(platform::ReadWholeFile(record, 6).ok()) << "a record larger than the limit is refused";
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
       << "no temporary file is left beside the record";
   ASSERT_TRUE(RemoveFile(record).ok());
