@@ -18,7 +18,7 @@ namespace kyv::config {
 namespace {
 
 TEST(ConfigFilePosix, FifoAndDeviceAreFailedLoadsWithoutWaiting) {
-  test::TempDir dir;
+  kyv::testing::TempDir dir;
   const std::string fifo = dir.file("fifo.yaml");
   const std::string zero = dir.file("zero.yaml");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
@@ -38,7 +38,7 @@ TEST(ConfigFilePosix, FifoAndDeviceAreFailedLoadsWithoutWaiting) {
 }
 
 TEST(ConfigFilePosix, SaveOverAFileOfModeZeroLeavesItReadable) {
-  test::TempDir dir;
+  kyv::testing::TempDir dir;
   const std::string path = dir.file("config.yaml");
   Config defaults;
   defaults.SetDefaults();

@@ -132,7 +132,7 @@ TEST(ConfigLoad, ReadsTheFileAtThePath) {
 // The file is read only up to 1 MiB: a larger one is a failed load, which
 // start-up answers with the defaults.
 TEST(ConfigLoad, FileLargerThanOneMebibyteIsAFailedLoad) {
-  test::TempDir dir;
+  kyv::testing::TempDir dir;
   const std::string head = "url: http://file\n#";
   for (const std::size_t size : {std::size_t{1} << 20, (std::size_t{1} << 20) + 1}) {
     SCOPED_TRACE(size);
