@@ -127,8 +127,10 @@ Result<std::string> ReadRegularFile(const std::string& path, std::size_t max_byt
 Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   if (path.empty()) return Fail("replace file: the path is empty", ENOENT);
   if (HasZeroByte(path)) return ZeroByteFailure(path);
+  // Only a regular file hands its mode on; what replaces a FIFO or a device
+  // (or a link to one) is a new file.
   struct stat old{};
-  const bool replacing = ::stat(path.c_str(), &old) == 0;
+  const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
   // Created with 0666 so that the kernel applies the umask for a new file.
   std::string temporary;

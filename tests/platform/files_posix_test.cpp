@@ -66,6 +66,14 @@ TEST(FilesPosix, ReplacedFileIsAlwaysReadableAndWritableByItsOwner) {
     ASSERT_TRUE(ReplaceFileAtomically(path, "new").ok()) << c.before;
     EXPECT_EQ(ModeOf(path), c.after) << std::oct << c.before;
   }
+  // What replaces a FIFO or a device gets a new file's mode, not theirs.
+  ScopedUmask umask(022);
+  const std::string fifo = folder / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(fifo.c_str(), 0666), 0);
+  ASSERT_TRUE(ReplaceFileAtomically(fifo, "new").ok());
+  EXPECT_EQ(ModeOf(fifo), 0644u);
+  EXPECT_EQ(*ReadRegularFile(fifo, 100), "new");
 }
 
 // A FIFO and devices, also behind a link, are refused

@@ -29,8 +29,9 @@ Result<std::string> ReadRegularFile(const std::string& path, std::size_t max_byt
 // Writes bytes to a temporary file in path's folder, flushes it to the disk
 // and renames it over path, so that path holds either the old or the new
 // content, never a mix. A new file gets mode 0666 less the umask; a replaced
-// file keeps its mode, but its owner may always read and write it (on
-// Windows: a read-only file loses that attribute). On any failure the temporary file is removed and the
+// regular file keeps its mode, but its owner may always read and write it
+// (on Windows: a read-only file loses that attribute); what replaces a FIFO
+// or a device gets a new file's mode. On any failure the temporary file is removed and the
 // old file is left untouched.
 Status ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
