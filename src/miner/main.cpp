@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
   log.AddSink(kyv::miner::MakeConsoleSink(
       PatternOrDefault(settings->console_log_pattern, kyv::miner::kDefaultConsolePattern, console_warning)));
   std::string size_warning;
-  auto file = kyv::miner::RollingFile::Open("log", kyv::miner::LogFileLimitBytes(settings->logfile_max_size, size_warning),
+  const uint64_t log_bytes = kyv::miner::LogFileLimitBytes(settings->logfile_max_size, size_warning);
+  auto file = kyv::miner::RollingFile::Open("log", log_bytes,
                                             static_cast<int>(std::min<int64_t>(settings->logfile_max_count, 1000)));
   auto file_pattern =
       PatternOrDefault(settings->logfile_log_pattern, kyv::miner::kDefaultLogfilePattern, file_warning);

@@ -80,7 +80,9 @@ TEST(RollingFile, LogSizeLimitInBytesIsClamped) {
 
 struct Records : LogSink {
   std::vector<std::string> lines;
-  void Write(const LogRecord& r) override { lines.push_back(std::string(LogLevelName(r.level)) + " " + std::string(r.message)); }
+  void Write(const LogRecord& r) override {
+    lines.push_back(std::string(LogLevelName(r.level)) + " " + std::string(r.message));
+  }
 };
 
 // A log file that cannot be written (a full disk: /dev/full) drops its lines;

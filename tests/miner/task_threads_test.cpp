@@ -93,8 +93,8 @@ TEST(HashingThreads, CountIsClampedToFourPerProcessor) {
     std::string warning;
     EXPECT_EQ(HashingThreadCount(c.requested, c.processors, warning), c.threads);
     if (c.warned) {
-      EXPECT_EQ(warning, "cpu_worker_task_count " + std::to_string(c.requested) + " is more than 4 per processor; using " +
-                             std::to_string(c.threads) + " hashing threads");
+      EXPECT_EQ(warning, "cpu_worker_task_count " + std::to_string(c.requested) +
+                             " is more than 4 per processor; using " + std::to_string(c.threads) + " hashing threads");
     } else {
       EXPECT_EQ(warning, "");
     }
