@@ -67,7 +67,7 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
   uint64_t done = 0;
   const bool have_temp = GetPathKind(paths.temp_file) == PathKind::kFile;
   if (have_temp) {
-    auto text = platform::ReadWholeFile(paths.record, kMaxRecordBytes);
+    auto text = platform::ReadRegularFile(paths.record, kMaxRecordBytes);
     if (text.ok()) done = ParseProgressRecord(*text, plot).value_or(0);
   }
 

@@ -1,16 +1,16 @@
 // Whole-file reads and writes, existence tests and folder creation.
 //
 // Stateless free functions; any thread. Failures name the path and carry the
-// system's message (and the errno / GetLastError code in its domain). Paths are UTF-8;
-// on Windows they are handed to the W calls in UTF-16, either separator works,
-// and the mode arguments have no effect (files are ordinary, writable files).
+// system's message (and the errno / GetLastError code in its domain). Paths
+// are UTF-8; on Windows they are handed to the W calls in UTF-16, either
+// separator works, and the mode arguments have no effect (files are ordinary,
+// writable files).
 //
 // On Windows <windows.h> defines CreateDirectory as a macro: the win32 file
 // must #undef it before defining ours.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,15 +18,23 @@
 
 namespace kyv::platform {
 
-// Reads the whole file; fails when it holds more than limit bytes.
-Result<std::string> ReadWholeFile(const std::string& path, size_t limit = SIZE_MAX);
+Result<std::string> ReadWholeFile(const std::string& path);
+
+// Reads path (a link is followed) only when it is a regular file of at most
+// max_bytes bytes: for files that others may hand in, such as settings. A
+// folder, FIFO, device or socket fails with "<path>: not a regular file"
+// without waiting for a writer or reading a byte; a larger file fails with
+// "<path>: larger than <max_bytes> bytes", also when it grows while read.
+Result<std::string> ReadRegularFile(const std::string& path, std::size_t max_bytes);
 
 // Writes bytes to a temporary file in path's folder (a name no other writer
 // uses), flushes it to the disk and renames it over path, so that path holds
 // either the old or the new content, never a mix; on POSIX the folder is
-// flushed too, so that the rename itself survives a crash. A new file gets mode 0666 less the umask; a replaced
-// file keeps its mode. On any failure the temporary file is removed and the
-// old file is left untouched.
+// flushed too, so that the rename itself survives a crash. A new file gets
+// mode 0666 less the umask; a replaced regular file keeps its mode, but its
+// owner may always read and write it (on Windows: a read-only file loses that
+// attribute); what replaces a FIFO or a device gets a new file's mode. On any
+// failure the temporary file is removed and the old file is left untouched.
 Status ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 // Creates path or truncates it, then writes bytes. A new file gets mode less
