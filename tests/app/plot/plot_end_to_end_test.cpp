@@ -100,7 +100,7 @@ int64_t RecordedDone(const fs::path& record) {
 // Start, stop mid-way, start again with the same inputs: the same file is
 // finished from where it stopped and equals an uninterrupted plot; another
 // capacity starts a new plot instead.
-TEST_F(PlotWindowTest, RealPlotterResumesTheStoppedPlot) {
+TEST_F(PlotWindowTest, SlowRealPlotterResumesTheStoppedPlot) {
 #if !defined(KYV_PLOT_PROGRAM)
   GTEST_SKIP() << "kyv-plot not built";
 #else
