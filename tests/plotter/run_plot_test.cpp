@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kyv/platform/system.h"
+#include "kyv/plotter/plot_main.h"
 #include "kyv/poc/plot_file.h"
 #include "plot_lock.h"
 #include "run_tool.h"
@@ -263,6 +265,32 @@ TEST(RunPlot, RefusesAFileAnotherPlotterIsWriting) {
   held->lock.reset();
   s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
   EXPECT_TRUE(s.ok()) << s.message();
+}
+
+// The front end refuses bad arguments before it creates the producer, the
+// first thing of a job that takes memory.
+TEST(PlotMain, ChecksEveryArgumentBeforeTheProducerExists) {
+  TempDir dir;
+  std::ofstream(dir.path() / "1_0_4") << "finished";
+  const std::string d = dir.str(), missing = d + "/missing";
+  const std::string many = std::to_string(4 * platform::LogicalProcessorCount() + 1);
+  const std::vector<std::vector<std::string>> cases = {
+      {"-id", "1", "-sn", "0", "-n", "4", "-t", many, "-path", d},
+      {"-id", "1", "-sn", "0", "-n", "4", "-path", missing},
+      {"-id", "1", "-sn", "0", "-n", "4", "-path", d},
+      {"-id", "1", "-sn", "8", "-n", "70368744177663", "-path", d},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string_view> args(c.begin(), c.end());
+    int made = 0;
+    const int status = PlotMain("kyv-plot", args, [&](const PlotOptions&) -> Result<std::unique_ptr<NonceProducer>> {
+      ++made;
+      return std::unique_ptr<NonceProducer>(new FakeProducer);
+    });
+    EXPECT_NE(status, 0) << c[c.size() - 1];
+    EXPECT_EQ(made, 0) << c[5] << " " << c.back();
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "1_8_70368744177663.plotting"));
 }
 
 }  // namespace

@@ -29,10 +29,11 @@ int PlotMain(std::string_view program, const std::vector<std::string_view>& args
     std::fputs(PlotUsage(program).c_str(), stdout);
     return 0;
   }
-  // Before the producer exists: its threads and workspaces are the first
-  // memory a job takes.
+  // Every argument before the producer exists: its threads, workspaces or
+  // device buffers are the first memory a job takes.
   if (Status limits = CheckPlotLimits(*options, platform::LogicalProcessorCount()); !limits.ok())
     return Report(program, limits.message(), 2);
+  if (Status target = CheckPlotTarget(*options); !target.ok()) return Report(program, target.message(), 1);
   if (Status simd = poc::InitSimdFromEnv(); !simd.ok()) return Report(program, simd.message(), 2);
   auto producer = make_producer(*options);
   if (!producer.ok()) return Report(program, producer.message(), 1);

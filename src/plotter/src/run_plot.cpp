@@ -72,6 +72,25 @@ Status CheckBeforeRename(const Paths& paths, const poc::PlotFileName& plot, cons
 
 }  // namespace
 
+Status CheckPlotTarget(const PlotOptions& options) {
+  const poc::PlotFileName plot{options.account, options.start, options.nonces};
+  if (plot.nonces == 0) return Fail("-n must be at least 1 nonce");
+  if (Status st = CheckDirectory(options.path); !st.ok()) return st;
+  const std::string name = poc::FormatPlotFileName(plot);
+  if (GetPathKind(JoinPath(options.path, name)) != PathKind::kMissing)
+    return Fail("plot file already exists, not overwriting it: " + JoinPath(options.path, name));
+  const std::string temp = JoinPath(options.path, name + ".plotting");
+  const uint64_t size = poc::PlotFileSize(plot.nonces);
+  const uint64_t allocated = GetPathKind(temp) == PathKind::kFile ? std::min(AllocatedBytes(temp), size) : 0;
+  auto free_space = FreeSpace(options.path);
+  if (!free_space.ok()) return free_space.error();
+  if (*free_space < size - allocated)
+    return Fail("not enough free space in " + options.path + ": the plot needs " +
+                std::to_string(MiBRoundedUp(size - allocated)) + " MiB more, " +
+                std::to_string(*free_space / kMiB) + " MiB are free");
+  return Ok();
+}
+
 Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* out) {
   return RunPlot(options, producer, out, PocNonceSource());
 }

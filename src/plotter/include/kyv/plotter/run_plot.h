@@ -37,6 +37,11 @@
 
 namespace kyv::plotter {
 
+// The checks RunPlot makes before it allocates anything (directory, a
+// finished file already there, free space), for a front end to make before
+// it creates its producer. RunPlot makes them again under its lock.
+Status CheckPlotTarget(const PlotOptions& options);
+
 Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* out);
 Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* out, const NonceSource& reference);
 
