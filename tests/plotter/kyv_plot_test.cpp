@@ -38,7 +38,7 @@ TEST(KyvPlot, FailuresExitNonZeroWithOneLine) {
   const std::string d = dir.str();
   const struct {
     std::vector<std::string> args;
-    const char* message_part;
+    const char* messagePart;
   } cases[] = {
       {{}, "missing -id"},
       {{"-id", "1", "-sn", "0", "-n", "x", "-path", d}, "-n needs"},
@@ -55,15 +55,15 @@ TEST(KyvPlot, FailuresExitNonZeroWithOneLine) {
   };
   for (const auto& c : cases) {
     const auto r = RunTool(kPlot, c.args);
-    EXPECT_NE(r.exit_code, 0) << c.message_part;
+    EXPECT_NE(r.exitCode, 0) << c.messagePart;
     EXPECT_TRUE(OneLine(r.err)) << r.err;
-    EXPECT_NE(r.err.find(c.message_part), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.messagePart), std::string::npos) << r.err;
   }
   EXPECT_EQ(ReadAll(dir.path() / "1_0_4"), "finished");
   EXPECT_FALSE(fs::exists(dir.path() / "1_8_4")) << "a refused job plotted";
   EXPECT_FALSE(fs::exists(dir.path() / "1_8_4.plotting")) << "a refused job left a file";
   const auto help = RunTool(kPlot, {"-h"});
-  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("Usage: kyv-plot -id"), std::string::npos);
 }
 
@@ -72,7 +72,7 @@ TEST(KyvPlot, ForcingAnUnknownVariantIsAnError) {
   setenv("KYV_SIMD", "avx9000", 1);
   const auto r = RunTool(kPlot, {"-id", "1", "-sn", "0", "-n", "1", "-path", dir.str()});
   unsetenv("KYV_SIMD");
-  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(OneLine(r.err)) << r.err;
   EXPECT_NE(r.err.find("avx9000"), std::string::npos);
 }
@@ -89,7 +89,7 @@ TEST(KyvPlotSlow, ReproducesPublishedPlot) {
   for (const auto& [threads, mem] : runs) {
     TempDir dir;
     const auto r = RunTool(kPlot, PublishedPlotArgs(dir, threads, mem));
-    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("\rCPU: 128 nonces done"), std::string::npos);
     EXPECT_EQ(Md5Sum(dir.path() / (kAccount + "_0_128")), kPublishedMd5) << "-t " << threads << " -mem " << mem;
   }
@@ -116,7 +116,7 @@ TEST(KyvPlotSlow, ResumesAfterKill) {
   EXPECT_FALSE(fs::exists(dir.path() / (kAccount + "_0_128")));
 
   const auto r = RunTool(kPlot, PublishedPlotArgs(dir, "3", "64"));
-  ASSERT_EQ(r.exit_code, 0) << r.err;
+  ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out.find("\rCPU: 0 nonces done"), std::string::npos) << "did not resume: " << r.out;
   EXPECT_EQ(Md5Sum(dir.path() / (kAccount + "_0_128")), kPublishedMd5);
   EXPECT_FALSE(fs::exists(record));
@@ -134,14 +134,14 @@ TEST(KyvPlotSlow, SecondPlotterOfOneFileRefusesAtOnce) {
   while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   const auto second = RunTool(kPlot, PublishedPlotArgs(dir, "2", "64"));
-  const int first_exit = testing::WaitExit(first);
-  EXPECT_EQ(second.exit_code, 1);
+  const int firstExit = testing::WaitExit(first);
+  EXPECT_EQ(second.exitCode, 1);
   EXPECT_TRUE(OneLine(second.err)) << second.err;
   EXPECT_NE(second.err.find("another plotter is writing " + (dir.path() / (kAccount + "_0_128.plotting")).string()),
             std::string::npos)
       << second.err;
   EXPECT_EQ(second.out, "");
-  ASSERT_EQ(first_exit, 0) << ReadAll(logs.path() / "err");
+  ASSERT_EQ(firstExit, 0) << ReadAll(logs.path() / "err");
   EXPECT_EQ(Md5Sum(dir.path() / (kAccount + "_0_128")), kPublishedMd5);
 }
 
@@ -150,7 +150,7 @@ TEST(KyvPlotSlow, SecondPlotterOfOneFileRefusesAtOnce) {
 TEST(KyvPlotSlow, CheckerFindsTheBadNonce) {
   TempDir dir;
   const auto made = RunTool(kPlot, {"-id", "77", "-sn", "5000", "-n", "16", "-t", "4", "-path", dir.str()});
-  ASSERT_EQ(made.exit_code, 0) << made.err;
+  ASSERT_EQ(made.exitCode, 0) << made.err;
   const fs::path sound = dir.path() / "77_5000_16";
   fs::create_directory(dir.path() / "flip");
   fs::create_directory(dir.path() / "cut");
@@ -170,12 +170,12 @@ TEST(KyvPlotSlow, CheckerFindsTheBadNonce) {
   fs::copy_file(sound, poc1);
 
   const auto good = RunTool(kPlot, {"-check", sound.string()});
-  EXPECT_EQ(good.exit_code, 0) << good.err;
+  EXPECT_EQ(good.exitCode, 0) << good.err;
   EXPECT_EQ(good.out, sound.string() + ": ok, 16 sampled nonces match\n");
 
   const auto all = RunTool(kPlot, {"-check", flipped.string(), cut.string(), poc1.string(),
                                    (dir.path() / "1_2_3").string(), sound.string(), "-samples", "3"});
-  EXPECT_EQ(all.exit_code, 1) << all.err;
+  EXPECT_EQ(all.exitCode, 1) << all.err;
   std::istringstream lines(all.out);
   std::string line;
   std::vector<std::string> got;
@@ -191,11 +191,11 @@ TEST(KyvPlotSlow, CheckerFindsTheBadNonce) {
   EXPECT_EQ(got[4], sound.string() + ": ok, 5 sampled nonces match");
 
   const auto bad = RunTool(kPlot, {"-check", flipped.string(), "-samples", "64"});
-  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_EQ(bad.exitCode, 1);
   EXPECT_EQ(bad.out, flipped.string() + ": 1 of 16 sampled nonces differ, first bad nonce 5009\n");
 
   const auto usage = RunTool(kPlot, {"-check", sound.string(), "-samples", "x"});
-  EXPECT_EQ(usage.exit_code, 2);
+  EXPECT_EQ(usage.exitCode, 2);
   EXPECT_TRUE(OneLine(usage.err)) << usage.err;
 }
 

@@ -119,7 +119,7 @@ Result<SampleCheck> CheckPlotSamples(const std::string& path, const poc::PlotFil
     for (size_t i = 0; i < count; ++i) {
       if (std::memcmp(got.get() + i * poc::kNonceSize, want.get() + i * poc::kNonceSize, poc::kNonceSize) == 0)
         continue;
-      if (check.bad++ == 0) check.first_bad = plot.start + ks[i];
+      if (check.bad++ == 0) check.firstBad = plot.start + ks[i];
     }
   }
   return check;

@@ -38,7 +38,7 @@ bool CheckOne(const std::string& path, uint64_t random, std::mt19937_64& rng, st
     return true;
   }
   line = path + ": " + std::to_string(check->bad) + " of " + std::to_string(check->sampled) +
-         " sampled nonces differ, first bad nonce " + std::to_string(check->first_bad);
+         " sampled nonces differ, first bad nonce " + std::to_string(check->firstBad);
   return false;
 }
 
@@ -68,14 +68,14 @@ int CheckMain(std::string_view program, const std::vector<std::string_view>& arg
   }
   if (files.empty()) return Usage(program, "-check needs at least one plot file (see -h)");
   std::mt19937_64 rng(std::random_device{}());
-  bool all_ok = true;
+  bool allOk = true;
   for (const std::string& file : files) {
     std::string line;
-    all_ok = CheckOne(file, random, rng, line) && all_ok;
+    allOk = CheckOne(file, random, rng, line) && allOk;
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   }
-  return all_ok ? 0 : 1;
+  return allOk ? 0 : 1;
 }
 
 }  // namespace kyv::plotter

@@ -67,7 +67,7 @@ Status CheckBeforeRename(const Paths& paths, const poc::PlotFileName& plot, cons
                                check.message() + "; the next run plots it again");
   return Fail(std::to_string(check->bad) + " of " + std::to_string(check->sampled) +
               " regenerated nonces differ from " + paths.temp_file + " (first bad nonce " +
-              std::to_string(check->first_bad) + "), so it keeps its name; the next run plots it again");
+              std::to_string(check->firstBad) + "), so it keeps its name; the next run plots it again");
 }
 
 }  // namespace

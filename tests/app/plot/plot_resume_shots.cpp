@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   const std::string language = argv[1];
   const fs::path out = argv[2];
-  const kyv::gui::testing::TempFolder home;
+  const kyv::testing::TempFolder home;
   ::setenv("HOME", home.path().c_str(), 1);
   fs::create_directories(home.path() / "miner");
   fs::copy_file(KYV_PLOT_PROGRAM, home.path() / "miner" / "XPlotter.exe");

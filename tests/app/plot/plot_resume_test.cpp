@@ -7,8 +7,10 @@
 #include "plot_window_fixture.h"
 #include "utils/random.h"
 
-namespace kyv::gui::testing {
+namespace kyv::testing {
 namespace {
+
+using gui::TFormPlot;
 
 namespace fs = std::filesystem;
 namespace tk = toolkit;
@@ -85,4 +87,4 @@ TEST_F(PlotWindowTest, ResumesTheUnfinishedPlotWrittenLastThatNoJobWrites) {
 }
 
 }  // namespace
-}  // namespace kyv::gui::testing
+}  // namespace kyv::testing

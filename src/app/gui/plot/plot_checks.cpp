@@ -1,4 +1,4 @@
-#include "gui/plot/plot_checks.h"
+#include "plot_checks.h"
 
 #include <limits>
 

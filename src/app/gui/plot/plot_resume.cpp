@@ -1,4 +1,4 @@
-#include "gui/plot/plot_resume.h"
+#include "plot_resume.h"
 
 #include <charconv>
 #include <filesystem>

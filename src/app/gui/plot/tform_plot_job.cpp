@@ -4,15 +4,16 @@
 #include <algorithm>
 #include <limits>
 
+#include "assets/tool_names.h"
 #include "core/convert.h"
-#include "gui/plot/plot_checks.h"
 #include "gui/plot/plot_command.h"
 #include "gui/plot/plot_job.h"
 #include "gui/plot/plot_progress.h"
-#include "gui/plot/plot_resume.h"
-#include "gui/plot/plot_window_state.h"
 #include "kyv/platform/console.h"
 #include "language/language.h"
+#include "plot_checks.h"
+#include "plot_resume.h"
+#include "plot_window_state.h"
 #include "utils/home.h"
 
 namespace kyv::gui {
@@ -60,7 +61,7 @@ void TFormPlot::OnButtonStartClick(toolkit::Object&) {
     toolkit::ShowMessageBox(Translate(checked.message()));
     return;
   }
-  const std::string program = utils::GetHomePath("miner/XPlotter.exe");
+  const std::string program = utils::GetHomePath(assets::ToolPath(assets::kPlotterFileName));
   PlotCommand command;
   command.accountId = checked->accountId;
   command.startNonce = unfinished ? unfinished->startNonce : DrawStartNonce();
@@ -80,8 +81,10 @@ void TFormPlot::OnButtonStartClick(toolkit::Object&) {
     return;
   }
   std::shared_ptr<PlotJob> job = std::move(*launched);
-  // Until the job's plotter has exited, no other job resumes its file.
-  PlotClaim claim = ClaimPlot(command.filePath, command.accountId, command.startNonce, command.nonceNum);
+  // Until the job's plotter has exited, no other job resumes its file: the
+  // claim goes when the job has ended, or with the job if it never starts.
+  auto claim = std::make_shared<PlotClaim>(
+      ClaimPlot(command.filePath, command.accountId, command.startNonce, command.nonceNum));
   LabelInfo->SetCaption(Translate("准备中"));
   const PlotJob* id = job.get();
   std::shared_ptr<JobLink> link = link_;
@@ -91,6 +94,7 @@ void TFormPlot::OnButtonStartClick(toolkit::Object&) {
     if (link->window && link->window->job_.get() == id) link->window->updateInfo(text);
   };
   callbacks.finished = [link, id, claim](const PlotJobEnd& end) {
+    claim->reset();
     if (link->window) link->window->finishJob(id, end);
   };
   job->RunTasks(std::move(callbacks));

@@ -40,7 +40,7 @@ NonceSource PocNonceSource();
 struct SampleCheck {
   uint64_t sampled = 0;
   uint64_t bad = 0;
-  uint64_t first_bad = 0;  // nonce number (start + k) of the lowest bad one, when bad > 0
+  uint64_t firstBad = 0;  // nonce number (start + k) of the lowest bad one, when bad > 0
 };
 
 // Indices 0 .. nonces-1, sorted and distinct: 0, nonces - 1 and `random`
