@@ -184,8 +184,8 @@ TEST(KyvPlotSlow, CheckerFindsTheBadNonce) {
   // With -samples 3 nonce 9 is sampled only by chance; the flipped file is
   // checked in full below.
   EXPECT_EQ(got[0].rfind(flipped.string() + ": ", 0), 0u) << got[0];
-  EXPECT_EQ(got[1], cut.string() + ": wrong size: " + cut.string() + " has 4194240 bytes, a plot of 16 nonces has 4194304")
-      << got[1];
+  EXPECT_EQ(got[1], cut.string() + ": wrong size: " + cut.string() +
+                        " has 4194240 bytes, a plot of 16 nonces has 4194304");
   EXPECT_EQ(got[2], poc1.string() + ": a PoC1 plot (its name has a stagger), not checked");
   EXPECT_EQ(got[3].rfind((dir.path() / "1_2_3").string() + ": cannot check: opening ", 0), 0u) << got[3];
   EXPECT_EQ(got[4], sound.string() + ": ok, 5 sampled nonces match");

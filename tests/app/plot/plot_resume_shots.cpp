@@ -42,7 +42,8 @@ bool Save(kyv::gui::TFormPlot* form, const fs::path& file) {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (!widget->isVisible() || widget->windowTitle().toStdString() != form->Caption()) continue;
     const bool saved = widget->grab().save(QString::fromStdString(file.string()));
-    std::printf("%s: %s (%s)\n", file.string().c_str(), saved ? "saved" : "NOT SAVED", form->LabelInfo->Caption().c_str());
+    std::printf("%s: %s (%s)\n", file.string().c_str(), saved ? "saved" : "NOT SAVED",
+                form->LabelInfo->Caption().c_str());
     return saved;
   }
   return false;

@@ -13,7 +13,8 @@ Result<PlotSettings> CheckPlotInputs(const PlotInputs& inputs, const FreeSpaceSo
   settings.capacity = ToUint64(Value(inputs.capacity));
   if (settings.capacity == 0) return Fail("请输入P盘容量");
   const uint64_t free = freeBytes(inputs.filePath);
-  const uint64_t usable = free + inputs.reusableBytes < free ? std::numeric_limits<uint64_t>::max() : free + inputs.reusableBytes;
+  const uint64_t most = std::numeric_limits<uint64_t>::max();
+  const uint64_t usable = inputs.reusableBytes > most - free ? most : free + inputs.reusableBytes;
   if (!FitsFreeSpace(usable, settings.capacity)) return Fail("磁盘可用空间不足");
   settings.cacheSize = ToUint64(Value(inputs.cacheSize));
   if (settings.cacheSize == 0) return Fail("请输入缓存大小");

@@ -53,7 +53,8 @@ void TFormPlot::OnButtonStartClick(toolkit::Object&) {
     ButtonStart->SetCaption(Translate("开始"));
     return;
   }
-  const std::optional<UnfinishedPlot> unfinished = UnfinishedPlotFor(fields.filePath, EditId->Text(), EditCapacity->Text());
+  const std::optional<UnfinishedPlot> unfinished =
+      UnfinishedPlotFor(fields.filePath, EditId->Text(), EditCapacity->Text());
   PlotInputs inputs{fields.filePath, EditCapacity->Text(), Edit1->Text(), EditId->Text(), Edit2->Text()};
   inputs.reusableBytes = unfinished ? unfinished->heldBytes : 0;
   auto checked = CheckPlotInputs(inputs, PlotFreeBytes);
