@@ -85,6 +85,39 @@ TEST(Binaries, MineAgainstThePoolWithTheApplicationsSettings) {
   std::filesystem::current_path(cwd);
 }
 
+// A damaged plot (bytes that no nonce has) gives deadlines the pool refuses;
+// the refusal's line names the file, so a person knows which plot to check.
+TEST(Binaries, RefusedDeadlineNamesThePlotFile) {
+  testing::TempFolder dir("refused");
+  std::filesystem::create_directories(dir / "plots");
+  {
+    std::ofstream damaged(dir / "plots/7_0_8", std::ios::binary);
+    uint64_t x = 88172645463325252ull;
+    for (size_t i = 0; i < 8 * 262144 / 8; ++i) {
+      x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+      damaged.write(reinterpret_cast<const char*>(&x), 8);
+    }
+  }
+  Program pool(KYV_POOL_PROGRAM, {"--port", "0", "--block-time", "2", "--base-target", "1000", "--target-deadline",
+                                  "18446744073709551615"});
+  ASSERT_TRUE(pool.WaitForOut([](const auto& l) { return !l.empty(); }, std::chrono::seconds(10)));
+  const std::string listening = pool.OutLines().at(0);
+  const std::string port = listening.substr(listening.rfind(':') + 1);
+  std::ofstream(dir / "config.yaml") << "plot_dirs:\n  - " << (dir / "plots") << "\n"
+                                     << "url: http://localhost:" << port << "\n"
+                                     << "get_mining_info_interval: 200\n";
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.str());
+  {
+    Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"});
+    const std::regex refused("\\[ERROR\\] deadline refused: account=7, nonce=\\d+, deadline=\\d+, file=" +
+                             (dir / "plots/7_0_8") + ", code=");
+    EXPECT_TRUE(
+        miner.WaitForOut([&](const auto& l) { return CountMatching(l, refused) >= 1; }, std::chrono::seconds(30)));
+  }
+  std::filesystem::current_path(cwd);
+}
+
 // Settings at their extremes: a log size whose bytes pass 64 bits and a
 // hashing thread count far above the processors are cut to the largest
 // sensible values with one warning each; the miner runs and its log file is

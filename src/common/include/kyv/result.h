@@ -27,7 +27,7 @@ enum class ErrorDomain : uint8_t {
   kWindows,   // a GetLastError() value
   kPlotName,  // a plot file name's fault (kyv/poc/plot_file.h)
   kPool,      // the pool client's faults (kyv/miner/pool_client.h)
-  kPlotter,   // the plotter's faults (disk full)
+  kPlotter,   // the plotter's faults: 1 disk full, 2 file locked, 3 wrong size
   kOpenCl,    // an OpenCL status (cl_int)
 };
 
