@@ -9,6 +9,7 @@
 
 #include "backend.h"
 #include "qt/controls_qt.h"
+#include "qt/form_qt.h"
 #include "qt/list_view_qt.h"
 #include "qt/menu_qt.h"
 #include "qt/text_qt.h"
@@ -133,6 +134,8 @@ class FormQt final : public detail::FormBackend {
     if (widget_->callbacks.onClick) widget_->callbacks.onClick();
   }
 
+  QWidget* Widget() const { return widget_; }
+
  private:
   // Parents come before their children in controls_, so a group box has its
   // new client area before its children are placed in it.
@@ -148,6 +151,12 @@ class FormQt final : public detail::FormBackend {
 };
 
 }  // namespace
+
+QWidget* FormWidget(const detail::FormBackend* form) {
+  const auto* qtForm = dynamic_cast<const FormQt*>(form);
+  return qtForm != nullptr ? qtForm->Widget() : nullptr;
+}
+
 }  // namespace kyv::toolkit::qt
 
 namespace kyv::toolkit::detail {

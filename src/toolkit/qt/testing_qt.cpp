@@ -1,0 +1,93 @@
+// The test functions of the Qt backend: Qt's own event dispatch delivers the
+// input, as it does a user's.
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTableWidget>
+
+#include "core.h"
+#include "kyv/toolkit/testing.h"
+#include "qt/control_qt.h"
+#include "qt/form_qt.h"
+#include "qt/text_qt.h"
+
+namespace kyv::toolkit::testing {
+namespace {
+
+QWidget* WidgetOf(const Window& window) { return qt::FormWidget(detail::WindowAccess::Form(window)); }
+
+QWidget* WidgetOf(Control& control) {
+  auto* placed = dynamic_cast<qt::Placed*>(&control);
+  return placed != nullptr ? placed->Widget() : nullptr;
+}
+
+// A press and a release at `pos` of the deepest visible widget there.
+void ClickAt(QWidget* top, QPoint pos) {
+  QWidget* target = top->childAt(pos);
+  if (target == nullptr) target = top;
+  const QPoint local = target->mapFrom(top, pos);
+  const QPoint global = target->mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &release);
+}
+
+}  // namespace
+
+void PumpEvents(int maxWaitMs) {
+  if (maxWaitMs > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, maxWaitMs);
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void NativeClick(Control& control) {
+  QWidget* w = WidgetOf(control);
+  if (w == nullptr) return;
+  QWidget* top = w->window();
+  ClickAt(top, w->mapTo(top, w->rect().center()));
+}
+
+void NativeClickAt(Window& window, int x, int y) {
+  if (QWidget* top = WidgetOf(window)) ClickAt(top, QPoint(x, y));
+}
+
+std::vector<std::string> NativeContextMenu(ListView& list, int x, int y, int choose) {
+  auto* table = qobject_cast<QTableWidget*>(WidgetOf(list));
+  if (table == nullptr) return {};
+  const QPoint local = table->viewport()->mapFrom(table, QPoint(x, y));
+  QContextMenuEvent rightClick(QContextMenuEvent::Mouse, local, table->viewport()->mapToGlobal(local));
+  QApplication::sendEvent(table->viewport(), &rightClick);
+  auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (popup == nullptr) return {};
+  std::vector<std::string> captions;
+  const auto actions = popup->actions();
+  for (QAction* a : actions) captions.push_back(qt::FromQt(a->text()));
+  if (choose >= 0 && choose < actions.size()) actions[choose]->trigger();
+  popup->close();
+  return captions;
+}
+
+Rect FrameOnScreen(const Window& window) {
+  QWidget* w = WidgetOf(window);
+  if (w == nullptr) return {};
+  const QRect f = w->frameGeometry();
+  return {f.x(), f.y(), f.width(), f.height()};
+}
+
+Rect ScreenWorkArea(const Window& window) {
+  QWidget* w = WidgetOf(window);
+  QScreen* screen = w != nullptr && w->screen() != nullptr ? w->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return {};
+  const QRect a = screen->availableGeometry();
+  return {a.x(), a.y(), a.width(), a.height()};
+}
+
+void MoveWindowTo(Window& window, int x, int y) {
+  if (QWidget* w = WidgetOf(window)) w->move(x, y);
+}
+
+}  // namespace kyv::toolkit::testing

@@ -1,0 +1,109 @@
+// The test functions of the Win32 backend: input goes in as the window
+// messages the system sends for a user's, to the window the system finds
+// at the point.
+#include <windowsx.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "core.h"
+#include "kyv/toolkit/testing.h"
+#include "win32/common_win32.h"
+#include "win32/form_win32.h"
+
+namespace kyv::toolkit::testing {
+namespace {
+
+HWND HandleOf(const Window& window) { return win32::FormHandle(detail::WindowAccess::Form(window)); }
+
+UINT DpiOf(HWND hwnd) {
+  const UINT dpi = GetDpiForWindow(hwnd);
+  return dpi != 0 ? dpi : win32::kDesignDpi;
+}
+
+// A left button press and release at `screen`, sent to the window the
+// system finds there (its hit test lets a group box's click through to
+// the form, as a user's click goes).
+void ClickAtScreen(POINT screen) {
+  HWND target = WindowFromPoint(screen);
+  if (target == nullptr) return;
+  POINT local = screen;
+  ScreenToClient(target, &local);
+  const LPARAM at = MAKELPARAM(local.x, local.y);
+  SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(target, WM_LBUTTONUP, 0, at);
+}
+
+}  // namespace
+
+void PumpEvents(int maxWaitMs) {
+  if (maxWaitMs > 0) MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(maxWaitMs), QS_ALLINPUT);
+  MSG msg;
+  // Bounded: what the pumped messages post in turn waits for the next call.
+  for (int i = 0; i < 10000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+void NativeClick(Control& control) {
+  HWND hwnd = win32::ControlHandle(control);
+  if (hwnd == nullptr) return;
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  // A combo box's window is taller than its box: aim at the box.
+  const Rect b = control.Bounds();
+  POINT centre{r.right / 2, std::min<LONG>(r.bottom, win32::Scale(b.height, DpiOf(hwnd))) / 2};
+  ClientToScreen(hwnd, &centre);
+  ClickAtScreen(centre);
+}
+
+void NativeClickAt(Window& window, int x, int y) {
+  HWND hwnd = HandleOf(window);
+  if (hwnd == nullptr) return;
+  const UINT dpi = DpiOf(hwnd);
+  POINT at{win32::Scale(x, dpi), win32::Scale(y, dpi)};
+  ClientToScreen(hwnd, &at);
+  ClickAtScreen(at);
+}
+
+std::vector<std::string> NativeContextMenu(ListView& list, int x, int y, int choose) {
+  HWND hwnd = win32::ControlHandle(list);
+  if (hwnd == nullptr) return {};
+  const UINT dpi = DpiOf(hwnd);
+  POINT at{win32::Scale(x, dpi), win32::Scale(y, dpi)};
+  ClientToScreen(hwnd, &at);
+  auto& probe = win32::TheMenuProbe();
+  probe = win32::MenuProbe{};
+  probe.armed = true;
+  probe.choose = choose;
+  // What a right click's release sends: the list passes it to its form.
+  SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(at.x, at.y));
+  std::vector<std::string> captions = std::move(probe.captions);
+  probe = win32::MenuProbe{};
+  return captions;
+}
+
+Rect FrameOnScreen(const Window& window) {
+  RECT r{};
+  if (HWND hwnd = HandleOf(window)) GetWindowRect(hwnd, &r);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+Rect ScreenWorkArea(const Window& window) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(MonitorFromWindow(HandleOf(window), MONITOR_DEFAULTTOPRIMARY), &info)) return {};
+  const RECT& w = info.rcWork;
+  return {w.left, w.top, w.right - w.left, w.bottom - w.top};
+}
+
+void MoveWindowTo(Window& window, int x, int y) {
+  if (HWND hwnd = HandleOf(window)) SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace kyv::toolkit::testing
