@@ -20,7 +20,7 @@ namespace kyv::toolkit::win32 {
 namespace {
 
 constexpr wchar_t kFormClass[] = L"KyvToolkitForm";
-constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW;  // no WS_CLIPCHILDREN: group boxes leave their inside to the form
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 constexpr UINT_PTR kMenuProbeTimer = 1;
 constexpr int kFirstControlId = 1000;  // above IDOK, IDCANCEL and the like
