@@ -43,6 +43,8 @@ class Placed {
   virtual bool Connect(Event, std::function<void()>) { return false; }
   // A WM_COMMAND notification from the control's window.
   virtual void OnCommand(WORD) {}
+  // Owner-drawn controls: WM_DRAWITEM for one of their items.
+  virtual void OnDrawItem(const DRAWITEMSTRUCT&) {}
   virtual bool TakesFocus() const { return true; }
   // Group boxes: the client area in layout pixels, in the form's coordinates.
   virtual Rect ChildArea() const { return {}; }

@@ -174,11 +174,15 @@ class Win32ProgressBar final : public Win32Control<ProgressBar> {
 };
 
 // A drop-down list. The layout's height is that of the closed box; the
-// window itself is taller by the room of its open list.
+// window itself is taller by the room of its open list. The list draws its
+// own items (CBS_OWNERDRAWFIXED), because only an owner-drawn list takes an
+// item height of the program's on every system.
+constexpr DWORD kComboStyle = WS_VSCROLL | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
+
 class Win32ComboBox final : public Win32Control<ComboBox> {
  public:
   Win32ComboBox(Host& host, const ControlLayout& l, Placed* parent)
-      : Win32Control(host, l, parent, WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL, 0, "") {
+      : Win32Control(host, l, parent, WC_COMBOBOXW, CBS_DROPDOWNLIST | kComboStyle, 0, "") {
     itemHeight_ = l.itemHeight;
     ApplyItemHeight();
     Place(Bounds());
@@ -191,7 +195,7 @@ class Win32ComboBox final : public Win32Control<ComboBox> {
     const int selected = SelectedIndex();
     HWND old = hwnd_;
     hwnd_ = CreateWindowExW(0, WC_COMBOBOXW, L"",
-                            WS_CHILD | WS_VISIBLE | WS_VSCROLL | (listOnly ? CBS_DROPDOWNLIST : CBS_DROPDOWN) |
+                            WS_CHILD | WS_VISIBLE | kComboStyle | (listOnly ? CBS_DROPDOWNLIST : CBS_DROPDOWN) |
                                 (GetWindowLongW(old, GWL_STYLE) & WS_TABSTOP),
                             0, 0, 0, 0, host_.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id())),
                             GetModuleHandleW(nullptr), nullptr);
@@ -208,7 +212,10 @@ class Win32ComboBox final : public Win32Control<ComboBox> {
     itemHeight_ = pixels;
     ApplyItemHeight();
   }
-  int ItemHeight() const override { return itemHeight_; }
+  int ItemHeight() const override {
+    const auto h = SendMessageW(hwnd_, CB_GETITEMHEIGHT, 0, 0);
+    return h > 0 ? Unscale(static_cast<int>(h), host_.Dpi()) : 0;
+  }
   void AddItem(std::string_view text) override {
     items_.push_back(Widen(text));
     SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(items_.back().c_str()));
@@ -244,6 +251,22 @@ class Win32ComboBox final : public Win32Control<ComboBox> {
   void Restyle() override {
     Win32Control::Restyle();
     ApplyItemHeight();
+  }
+  void OnDrawItem(const DRAWITEMSTRUCT& d) override {
+    const bool selected = (d.itemState & ODS_SELECTED) != 0;
+    FillRect(d.hDC, &d.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (d.itemID != static_cast<UINT>(-1) && d.itemID < items_.size()) {
+      const std::wstring& text = items_[d.itemID];
+      SetBkMode(d.hDC, TRANSPARENT);
+      SetTextColor(d.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      HGDIOBJ old = SelectObject(d.hDC, host_.Font());
+      RECT r = d.rcItem;
+      r.left += Scale(3, host_.Dpi());
+      DrawTextW(d.hDC, text.c_str(), static_cast<int>(text.size()), &r,
+                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+      SelectObject(d.hDC, old);
+    }
+    if (d.itemState & ODS_FOCUS) DrawFocusRect(d.hDC, &d.rcItem);
   }
 
  protected:

@@ -319,6 +319,24 @@ LRESULT FormWin32::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_MEASUREITEM: {
+      // Owner-drawn lists ask while they are being created: one line of the
+      // form's font; the control sets its own item height afterwards.
+      auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      TEXTMETRICW tm{};
+      HDC dc = GetDC(hwnd_);
+      HGDIOBJ old = SelectObject(dc, font_);
+      GetTextMetricsW(dc, &tm);
+      SelectObject(dc, old);
+      ReleaseDC(hwnd_, dc);
+      m->itemHeight = static_cast<UINT>(tm.tmHeight + Scale(4, dpi_));
+      return TRUE;
+    }
+    case WM_DRAWITEM: {
+      const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (Placed* c = ControlById(static_cast<int>(d->CtlID))) c->OnDrawItem(*d);
+      return TRUE;
+    }
     case WM_CONTEXTMENU:
       if (OnContextMenu(reinterpret_cast<HWND>(wParam), lParam)) return 0;
       break;

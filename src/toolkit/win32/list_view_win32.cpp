@@ -9,12 +9,27 @@ namespace {
 
 constexpr DWORD kViewStyles = LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
 
+// The window sizes the columns to the list's outer width, which exceeds the
+// client area by the frame's few pixels; a horizontal scroll bar for those
+// would only take a row's room. The list shows texts too long for their cell
+// with an ellipsis instead, so it never gets one.
+LRESULT CALLBACK NoHorizontalScroll(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_NCCALCSIZE) {
+    const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+    if (style & WS_HSCROLL) SetWindowLongW(hwnd, GWL_STYLE, style & ~WS_HSCROLL);
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 class Win32ListView final : public Win32Control<ListView>, public ContextMenuSource {
  public:
   Win32ListView(Host& host, const ControlLayout& l, Placed* parent)
       : Win32Control(host, l, parent, WC_LISTVIEWW, kViewStyles | LVS_LIST, WS_EX_CLIENTEDGE, "") {
+    SetWindowSubclass(hwnd_, NoHorizontalScroll, 1, 0);
     Place(Bounds());
   }
+
+  ~Win32ListView() override { RemoveWindowSubclass(hwnd_, NoHorizontalScroll, 1); }
 
   void SetReportStyle(bool on) override { SetStyle(LVS_TYPEMASK, on ? LVS_REPORT : LVS_LIST); }
   void SetRowSelect(bool on) override { SetExStyle(LVS_EX_FULLROWSELECT, on); }
