@@ -120,9 +120,16 @@ bool detail::PostToUiThread(std::function<void()> fn) {
   return true;
 }
 
+// A post can fail for a moment (a full message queue): the caller waits for
+// the call it parked, so the wake-up is tried again for up to a second.
 bool detail::WakeUiThread() {
-  HWND window = messageWindow.load();
-  return window != nullptr && PostMessageW(window, kWake, 0, 0);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    HWND window = messageWindow.load();
+    if (window == nullptr) return false;
+    if (PostMessageW(window, kWake, 0, 0)) return true;
+    Sleep(10);
+  }
+  return false;
 }
 
 void detail::RunNativeEventLoop() {
