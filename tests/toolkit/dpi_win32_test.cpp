@@ -1,6 +1,6 @@
 // The Win32 backend at another DPI: a window told that its monitor's DPI is
-// now 144 (150 %) keeps every geometry in layout pixels, while its native
-// windows, font and columns grow by half.
+// now 144 (150 %; or 96 when it runs at 144) keeps every geometry in layout
+// pixels, while its native windows, font and columns follow the new DPI.
 #include <gtest/gtest.h>
 
 #include "core.h"
@@ -41,7 +41,8 @@ TEST(DpiWin32, AChangeOfDpiScalesTheNativeWindowsAndKeepsTheLayout) {
   kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
   HWND form = win32::FormHandle(detail::WindowAccess::Form(*w));
   ASSERT_NE(form, nullptr);
-  ASSERT_EQ(GetDpiForWindow(form), 96u) << "the test prefix runs at 96 DPI";
+  const UINT from = GetDpiForWindow(form);
+  const UINT to = from == 144 ? 96 : 144;
   w->ListViewItems->AddColumn().SetWidth(200);
   // The minimum's frame is reckoned for the new DPI, which wine's own frame
   // does not follow when the change is only told: no minimum here.
@@ -51,8 +52,8 @@ TEST(DpiWin32, AChangeOfDpiScalesTheNativeWindowsAndKeepsTheLayout) {
   // What the system sends when the window moves to a 150 % monitor: the new
   // DPI and a window rectangle for it (here with the frame the window has,
   // which wine does not scale).
-  RECT suggested = WindowFor(form, win32::Scale(400, 144), win32::Scale(300, 144));
-  SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  RECT suggested = WindowFor(form, win32::Scale(400, to), win32::Scale(300, to));
+  SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
   testing::PumpEvents();
 
   EXPECT_EQ(w->ClientSize(), (Size{400, 300}));
@@ -60,17 +61,18 @@ TEST(DpiWin32, AChangeOfDpiScalesTheNativeWindowsAndKeepsTheLayout) {
   EXPECT_EQ(w->ButtonInner->Bounds(), (Rect{306, 8, 60, 25}));
   EXPECT_EQ(w->ListViewItems->Column(0).Width(), 200);
   const RECT go = PhysicalRect(form, *w->ButtonGo);
-  EXPECT_EQ(go.left, win32::Scale(317, 144));
-  EXPECT_EQ(go.right - go.left, win32::Scale(317 + 75, 144) - win32::Scale(317, 144));
+  EXPECT_EQ(go.left, win32::Scale(317, to));
+  EXPECT_EQ(go.right - go.left, win32::Scale(317 + 75, to) - win32::Scale(317, to));
   // ButtonInner sits in the group box's client area, itself in the form.
   const RECT inner = PhysicalRect(form, *w->ButtonInner);
-  EXPECT_EQ(inner.left, win32::Scale(8 + 5 + 306, 144));
-  EXPECT_GT(FontHeight(win32::ControlHandle(*w->ButtonGo)), fontBefore);
+  EXPECT_EQ(inner.left, win32::Scale(8 + 5 + 306, to));
+  const LONG fontAfter = FontHeight(win32::ControlHandle(*w->ButtonGo));
+  EXPECT_TRUE(to > from ? fontAfter > fontBefore : fontAfter < fontBefore) << fontBefore << " " << fontAfter;
 
-  // Back at 96 DPI everything is as the layout put it.
-  suggested = WindowFor(form, 400, 300);
-  SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
-  EXPECT_EQ(PhysicalRect(form, *w->ButtonGo).left, 317);
+  // Back at the first DPI everything is where it was.
+  suggested = WindowFor(form, win32::Scale(400, from), win32::Scale(300, from));
+  SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(from, from), reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(PhysicalRect(form, *w->ButtonGo).left, win32::Scale(317, from));
   EXPECT_EQ(FontHeight(win32::ControlHandle(*w->ButtonGo)), fontBefore);
   EXPECT_EQ(w->ListViewItems->Column(0).Width(), 200);
 }
