@@ -260,3 +260,27 @@ TEST(Window, PopupMenuItemsReportTheirTag) {
 
 }  // namespace
 }  // namespace kyv::toolkit
+
+namespace kyv::toolkit {
+namespace {
+
+TEST(Window, TabMovesTheFocusAlongTheTabOrder) {
+  kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
+  w->SetCaption("焦点");
+  w->Show();
+  testing::PumpEvents();
+  testing::NativeClick(*w->EditName);  // a click on an edit gives it the focus
+  testing::PumpEvents();
+  ASSERT_EQ(testing::FocusedControl(*w), "EditName");
+  // Inside the group box by its own order, then the window's next stops; the
+  // labels, the group box and the progress bar take no focus.
+  for (const char* next : {"ButtonInner", "ButtonGo", "ComboBoxPick"}) {
+    testing::NativeTab(*w);
+    testing::PumpEvents();
+    EXPECT_EQ(testing::FocusedControl(*w), next);
+  }
+  w->Close();
+}
+
+}  // namespace
+}  // namespace kyv::toolkit

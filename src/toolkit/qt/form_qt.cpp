@@ -1,5 +1,6 @@
 // The native window of the Qt backend: a top-level QWidget whose client
 // area is the whole widget, with its controls, menus and items.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -136,6 +137,19 @@ class FormQt final : public detail::FormBackend {
 
   QWidget* Widget() const { return widget_; }
 
+  std::string FocusedName() const {
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr) return {};
+    // Children come after their group box: the innermost control first.
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+      const auto& c = *it;
+      QWidget* w = c->Widget();
+      const auto* control = dynamic_cast<const Control*>(c.get());
+      if (control != nullptr && (w == focus || w->isAncestorOf(focus))) return control->Name();
+    }
+    return {};
+  }
+
  private:
   // Parents come before their children in controls_, so a group box has its
   // new client area before its children are placed in it.
@@ -151,6 +165,11 @@ class FormQt final : public detail::FormBackend {
 };
 
 }  // namespace
+
+std::string FocusedControlName(const detail::FormBackend* form) {
+  const auto* qtForm = dynamic_cast<const FormQt*>(form);
+  return qtForm != nullptr ? qtForm->FocusedName() : std::string();
+}
 
 QWidget* FormWidget(const detail::FormBackend* form) {
   const auto* qtForm = dynamic_cast<const FormQt*>(form);

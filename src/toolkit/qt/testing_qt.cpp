@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -31,6 +32,9 @@ void ClickAt(QWidget* top, QPoint pos) {
   if (target == nullptr) target = top;
   const QPoint local = target->mapFrom(top, pos);
   const QPoint global = target->mapToGlobal(local);
+  // Qt gives the focus on a press from the system only, not on a sent one:
+  // what it would do for the user's, done here.
+  if (target->focusPolicy() & Qt::ClickFocus) target->setFocus(Qt::MouseFocusReason);
   QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
@@ -54,6 +58,18 @@ void NativeClick(Control& control) {
 void NativeClickAt(Window& window, int x, int y) {
   if (QWidget* top = WidgetOf(window)) ClickAt(top, QPoint(x, y));
 }
+
+void NativeTab(Window& window) {
+  QWidget* top = WidgetOf(window);
+  QWidget* focus = QApplication::focusWidget();
+  if (top == nullptr || focus == nullptr || !top->isAncestorOf(focus)) return;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QApplication::sendEvent(focus, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+  QApplication::sendEvent(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : top, &release);
+}
+
+std::string FocusedControl(const Window& window) { return qt::FocusedControlName(detail::WindowAccess::Form(window)); }
 
 std::vector<std::string> NativeContextMenu(ListView& list, int x, int y, int choose) {
   auto* table = qobject_cast<QTableWidget*>(WidgetOf(list));

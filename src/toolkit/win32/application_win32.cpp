@@ -68,6 +68,12 @@ bool IsFormNavigation(MSG& msg) {
 
 }  // namespace
 
+void win32::DispatchUiMessage(MSG& msg) {
+  if (IsFormNavigation(msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
 struct Application::Impl {
   bool mainOnTaskBar = true;
   bool comInitialised = false;
@@ -142,9 +148,7 @@ void detail::RunNativeEventLoop() {
       if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));  // for an outer loop
       break;
     }
-    if (IsFormNavigation(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    win32::DispatchUiMessage(msg);
   }
   runningLoops.pop_back();
 }

@@ -181,6 +181,17 @@ class FormWin32 final : public detail::FormBackend, public Host {
 
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+  std::string FocusedName() const {
+    HWND focus = GetFocus();
+    if (focus == nullptr) return {};
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+      const auto& c = *it;
+      const auto* control = dynamic_cast<const Control*>(c.get());
+      if (control != nullptr && (c->Handle() == focus || IsChild(c->Handle(), focus))) return control->Name();
+    }
+    return {};
+  }
+
  private:
   SIZE PhysicalClient(Size s) const { return {Scale(s.width, dpi_), Scale(s.height, dpi_)}; }
 
@@ -388,6 +399,11 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 HWND FormHandle(const detail::FormBackend* form) {
   const auto* w = dynamic_cast<const FormWin32*>(form);
   return w != nullptr ? w->Handle() : nullptr;
+}
+
+std::string FocusedControlName(const detail::FormBackend* form) {
+  const auto* w = dynamic_cast<const FormWin32*>(form);
+  return w != nullptr ? w->FocusedName() : std::string();
 }
 
 HWND ControlHandle(const Control& control) {

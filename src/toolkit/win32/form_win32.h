@@ -13,8 +13,17 @@
 
 namespace kyv::toolkit::win32 {
 
+// Hands one message of the UI thread's queue on: keys that move the focus
+// between a form's controls to the dialog manager, everything else to its
+// window. The event loop and the tests' pump both use it.
+void DispatchUiMessage(MSG& msg);
+
 // The form's top-level window; nullptr for a form of another backend.
 HWND FormHandle(const detail::FormBackend* form);
+
+// The name of the form's control that has the keyboard focus (or holds the
+// window that has it); empty when none has.
+std::string FocusedControlName(const detail::FormBackend* form);
 
 // A control's child window; nullptr for a control of another backend.
 HWND ControlHandle(const Control& control);

@@ -45,8 +45,7 @@ void PumpEvents(int maxWaitMs) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       return;
     }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    win32::DispatchUiMessage(msg);
   }
 }
 
@@ -69,6 +68,21 @@ void NativeClickAt(Window& window, int x, int y) {
   POINT at{win32::Scale(x, dpi), win32::Scale(y, dpi)};
   ClientToScreen(hwnd, &at);
   ClickAtScreen(at);
+}
+
+void NativeTab(Window& window) {
+  HWND hwnd = HandleOf(window);
+  HWND focus = GetFocus();
+  if (hwnd == nullptr || focus == nullptr || !IsChild(hwnd, focus)) return;
+  // Through the thread's queue and the event loop's own dispatch, where the
+  // dialog manager moves the focus.
+  PostMessageW(focus, WM_KEYDOWN, VK_TAB, 0x000F0001);
+  PostMessageW(focus, WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC00F0001u));
+  PumpEvents();
+}
+
+std::string FocusedControl(const Window& window) {
+  return win32::FocusedControlName(detail::WindowAccess::Form(window));
 }
 
 std::vector<std::string> NativeContextMenu(ListView& list, int x, int y, int choose) {

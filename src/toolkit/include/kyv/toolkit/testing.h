@@ -32,6 +32,12 @@ void NativeClick(Control& control);
 // The same at (x, y) of the window's client area.
 void NativeClickAt(Window& window, int x, int y);
 
+// The Tab key pressed and released, going to the control that has the
+// keyboard focus in `window`, and the name of that control (empty when no
+// control of the window has it).
+void NativeTab(Window& window);
+std::string FocusedControl(const Window& window);
+
 // Opens the context menu of `list` as a right click at (x, y) of the list
 // does, returns the captions of the menu that opened (empty when none did)
 // and, before the menu closes, chooses item `choose` (-1: none).
