@@ -1,6 +1,9 @@
 // The test functions of the Qt backend: Qt's own event dispatch delivers the
 // input, as it does a user's.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -85,6 +88,23 @@ std::vector<std::string> NativeContextMenu(ListView& list, int x, int y, int cho
   if (choose >= 0 && choose < actions.size()) actions[choose]->trigger();
   popup->close();
   return captions;
+}
+
+std::vector<std::string> NativeDialogButtons(const std::function<void()>& open) {
+  std::vector<std::string> buttons;
+  std::function<void()> look = [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      QTimer::singleShot(10, look);
+      return;
+    }
+    for (auto* button : dialog->findChildren<QAbstractButton*>())
+      if (button->isVisible() && !button->text().isEmpty()) buttons.push_back(qt::FromQt(button->text()));
+    dialog->reject();
+  };
+  QTimer::singleShot(10, look);
+  open();
+  return buttons;
 }
 
 Rect FrameOnScreen(const Window& window) {

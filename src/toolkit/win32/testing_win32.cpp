@@ -34,7 +34,56 @@ void ClickAtScreen(POINT screen) {
   SendMessageW(target, WM_LBUTTONUP, 0, at);
 }
 
+// The modal dialog NativeDialogButtons waits for, and what it found there.
+struct DialogProbe {
+  std::vector<std::string> buttons;
+  bool done = false;
+};
+DialogProbe* probe = nullptr;  // UI thread only
+
+BOOL CALLBACK CollectButton(HWND child, LPARAM) {
+  wchar_t name[32] = {};
+  GetClassNameW(child, name, 32);
+  if (lstrcmpiW(name, L"Button") == 0 && IsWindowVisible(child)) {
+    const std::string text = win32::WindowText(child);
+    if (!text.empty()) probe->buttons.push_back(text);
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
+  wchar_t name[32] = {};
+  GetClassNameW(window, name, 32);
+  if (lstrcmpW(name, L"#32770") == 0 && IsWindowVisible(window)) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Runs in the dialog's own modal loop.
+void CALLBACK LookForDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (probe == nullptr || probe->done) return;
+  HWND dialog = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
+  if (dialog == nullptr) return;
+  KillTimer(nullptr, timer);
+  probe->done = true;
+  EnumChildWindows(dialog, CollectButton, 0);
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
 }  // namespace
+
+std::vector<std::string> NativeDialogButtons(const std::function<void()>& open) {
+  DialogProbe here;
+  probe = &here;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, LookForDialog);
+  open();
+  if (!here.done) KillTimer(nullptr, timer);
+  probe = nullptr;
+  return here.buttons;
+}
 
 void PumpEvents(int maxWaitMs) {
   if (maxWaitMs > 0) MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(maxWaitMs), QS_ALLINPUT);

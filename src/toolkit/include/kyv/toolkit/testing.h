@@ -11,6 +11,7 @@
 // Thread: UI thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ std::string FocusedControl(const Window& window);
 // does, returns the captions of the menu that opened (empty when none did)
 // and, before the menu closes, chooses item `choose` (-1: none).
 std::vector<std::string> NativeContextMenu(ListView& list, int x, int y, int choose);
+
+// Runs `open`, which shows a real modal dialog (hooks off), and once the
+// dialog is up returns the texts of its visible buttons, as the dialog shows
+// them (mnemonic marks included), after cancelling it.
+std::vector<std::string> NativeDialogButtons(const std::function<void()>& open);
 
 // The window's frame on the screen and the work area of its screen, in
 // screen pixels.
