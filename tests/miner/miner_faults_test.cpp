@@ -63,14 +63,14 @@ TEST(MinerFaults, OutagesBadAnswersAndChangingDirectories) {
   Miner miner(settings, log);
   std::thread run([&] { EXPECT_EQ(miner.Run(), 0); });
 
-  ASSERT_TRUE(lines->WaitFor("ERROR cannot reach the pool"));
+  ASSERT_TRUE(lines->WaitFor("ERROR getMiningInfo: cannot reach the pool at " + settings.url + ": connection refused"));
   EXPECT_TRUE(lines->WaitFor("path=" + b.string() + ", files=0, size=0.0000 TiB"));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // several failed polls
   {
     FakePool pool(port);
     pool.OnMiningInfo(Reply(200, "{not json"));
     pool.Listen();
-    ASSERT_TRUE(lines->WaitFor("INFO outage resolved."));
+    ASSERT_TRUE(lines->WaitFor("INFO getMiningInfo: outage resolved."));
     ASSERT_TRUE(lines->WaitFor("ERROR malformed mining info"));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     pool.OnMiningInfo(Reply(200, Info(500000, kSigA)));

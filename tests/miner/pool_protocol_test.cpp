@@ -68,7 +68,7 @@ TEST(PoolProtocol, SubmitRepliesOfEveryShape) {
       {503, "<html>busy</html>", K::kServerFailure, 503, "<html>busy</html>", std::nullopt},
       {500, R"({"errorCode":3,"errorDescription":"internal"})", K::kRefused, 3, "internal", std::nullopt},
       {404, "", K::kRefused, 404, "empty answer", std::nullopt},
-      {200, "garbage\n", K::kRefused, 200, "unexpected answer: garbage ", std::nullopt},
+      {200, "garbage\n", K::kRefused, 200, "unexpected answer: garbage\n", std::nullopt},
   };
   for (const auto& c : cases) {
     const SubmitReply r = ParseSubmitReply(c.status, c.body);

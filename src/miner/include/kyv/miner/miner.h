@@ -4,9 +4,10 @@
 // and the total), then polls getMiningInfo every get_mining_info_interval ms.
 // A new generation signature abandons the running round at once, rescans the
 // directories (logging the capacity lines again when anything changed) and
-// starts the next round. Pool outages are one error line until "outage
-// resolved."; malformed answers are one error line until a good answer; no
-// fault ends the loop. Run returns 1 at once when the URL cannot be used, and
+// starts the next round. Pool outages are one error line per request kind
+// (getMiningInfo, submitNonce) until that kind's "outage resolved." line;
+// malformed answers (a base target of 0 among them: such a round is not
+// mined) are one error line until a good answer; no fault ends the loop. Run returns 1 at once when the URL cannot be used, and
 // 0 after Stop().
 //
 // Run is called on one thread; Stop may be called from any thread.
