@@ -52,8 +52,8 @@ bool Miner::WaitFor(int64_t ms) {
 
 int Miner::Run() {
   const ClientIdentity identity{settings_.send_proxy_details, settings_.send_proxy_details ? HostName() : ""};
-  auto poll = PoolClient::Create(settings_.url, identity);
-  auto submit = PoolClient::Create(settings_.url, identity);
+  auto poll = PoolClient::Create(settings_.url, identity, limits_);
+  auto submit = PoolClient::Create(settings_.url, identity, limits_);
   if (!poll || !submit) {
     log_.Error(poll ? submit.message() : poll.message());
     return 1;

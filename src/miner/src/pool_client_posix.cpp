@@ -20,7 +20,7 @@ namespace kyv::miner {
 struct PoolClient::Impl {
   explicit Impl(const std::string& scheme_host_port) : http(scheme_host_port) {}
 
-  Result<PoolAnswer> Exchange(const PoolHttpRequest& request, const std::string& url);
+  Result<PoolAnswer> Exchange(const PoolHttpRequest& request, const std::string& url, const PoolLimits& limits);
   std::string CertificateRefusal();
 
   httplib::Client http;
@@ -31,7 +31,9 @@ namespace {
 
 // Beyond the exchange's deadline, so that the watch ends a slow exchange
 // first and httplib's own time-outs only bound what the watch cannot see.
-constexpr time_t kBackstopSeconds = kPoolExchangeTime.count() / 1000 + 5;
+time_t BackstopSeconds(const PoolLimits& limits) {
+  return static_cast<time_t>(limits.exchange_time.count() / 1000 + 5);
+}
 
 }  // namespace
 
@@ -43,11 +45,12 @@ std::string PoolClient::Impl::CertificateRefusal() {
   return std::string("the pool's certificate was refused: ") + X509_verify_cert_error_string(verify);
 }
 
-Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, const std::string& url) {
-  const ExchangeDeadline deadline;
+Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, const std::string& url,
+                                              const PoolLimits& limits) {
+  const ExchangeDeadline deadline(limits.exchange_time);
   if (!watch.Arm(deadline.end())) return Fail("request cancelled", kPoolCancelled);
 
-  AnswerBuffer body;
+  AnswerBuffer body(limits.answer_limit);
   httplib::Request req;
   req.method = request.method;
   req.path = request.target;
@@ -67,7 +70,8 @@ Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, co
     return Fail(UnreachableMessage(request.kind, url, cause, detail), kPoolUnreachable);
   };
   if (ended == SocketWatch::Ended::kCancelled) return Fail("request cancelled", kPoolCancelled);
-  if (ended == SocketWatch::Ended::kDeadline) return unreachable(NetCause::kTimedOut);
+  if (ended == SocketWatch::Ended::kDeadline)
+    return unreachable(NetCause::kTimedOut, TimedOutText(limits.exchange_time));
   if (body.too_large()) return Fail(TooLargeMessage(request.kind, url), kPoolBadAnswer);
   if (res) return PoolAnswer{res->status, body.text()};
 
@@ -80,7 +84,7 @@ Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, co
       if (const NetCause cause = CauseOfError(os_error); cause != NetCause::kOther) return unreachable(cause);
       return unreachable(NetCause::kRefused);
     case httplib::Error::ConnectionTimeout:
-      return unreachable(NetCause::kTimedOut);
+      return unreachable(NetCause::kTimedOut, TimedOutText(limits.exchange_time));
     case httplib::Error::Read:
     case httplib::Error::Write:
       // After a reset, httplib's shutdown of the dead socket leaves ENOTCONN.
@@ -96,21 +100,22 @@ Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, co
   }
 }
 
-PoolClient::PoolClient(PoolEndpoint endpoint, ClientIdentity identity)
-    : endpoint_(std::move(endpoint)), identity_(std::move(identity)) {}
+PoolClient::PoolClient(PoolEndpoint endpoint, ClientIdentity identity, PoolLimits limits)
+    : endpoint_(std::move(endpoint)), identity_(std::move(identity)), limits_(limits) {}
 
 PoolClient::~PoolClient() = default;
 
-Result<std::unique_ptr<PoolClient>> PoolClient::Create(const std::string& url, ClientIdentity identity) {
+Result<std::unique_ptr<PoolClient>> PoolClient::Create(const std::string& url, ClientIdentity identity,
+                                                       PoolLimits limits) {
   auto endpoint = ParsePoolUrl(url);
   if (!endpoint) return endpoint.error();
-  std::unique_ptr<PoolClient> client(new PoolClient(*endpoint, std::move(identity)));
+  std::unique_ptr<PoolClient> client(new PoolClient(*endpoint, std::move(identity), limits));
   client->impl_ = std::make_unique<Impl>(endpoint->scheme_host_port);
   Impl& impl = *client->impl_;
   if (!impl.http.is_valid()) return Fail("cannot use pool URL " + url);
-  impl.http.set_connection_timeout(kBackstopSeconds, 0);
-  impl.http.set_read_timeout(kBackstopSeconds, 0);
-  impl.http.set_write_timeout(kBackstopSeconds, 0);
+  impl.http.set_connection_timeout(BackstopSeconds(limits), 0);
+  impl.http.set_read_timeout(BackstopSeconds(limits), 0);
+  impl.http.set_write_timeout(BackstopSeconds(limits), 0);
   impl.http.set_keep_alive(true);
   impl.http.set_socket_options([&impl](socket_t sock) { impl.watch.Adopt(sock); });
   return client;
@@ -118,7 +123,8 @@ Result<std::unique_ptr<PoolClient>> PoolClient::Create(const std::string& url, C
 
 Result<MiningInfo> PoolClient::GetMiningInfo() {
   return MiningInfoFromAnswer(
-      impl_->Exchange(MiningInfoRequest(endpoint_, identity_, capacity_gib_.load()), EndpointUrl(endpoint_)));
+      impl_->Exchange(MiningInfoRequest(endpoint_, identity_, capacity_gib_.load()), EndpointUrl(endpoint_),
+                         limits_));
 }
 
 Result<SubmitReply> PoolClient::SubmitNonce(uint64_t account, uint64_t nonce, uint64_t height, uint64_t deadline,
@@ -126,7 +132,7 @@ Result<SubmitReply> PoolClient::SubmitNonce(uint64_t account, uint64_t nonce, ui
   return SubmitReplyFromAnswer(
       impl_->Exchange(SubmitNonceRequest(endpoint_, identity_, capacity_gib_.load(), account, nonce, height,
                                          deadline, plot_file),
-                      EndpointUrl(endpoint_)));
+                      EndpointUrl(endpoint_), limits_));
 }
 
 void PoolClient::Cancel() { impl_->watch.Cancel(); }

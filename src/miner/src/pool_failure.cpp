@@ -15,7 +15,7 @@ std::string NetCauseText(NetCause cause, std::string_view detail) {
     case NetCause::kReset:
       return "connection reset";
     case NetCause::kTimedOut:
-      return "timed out after " + std::to_string(kPoolExchangeTime.count() / 1000) + " s";
+      return detail.empty() ? TimedOutText(kPoolExchangeTime) : std::string(detail);
     case NetCause::kNameNotFound:
       return "host name not found";
     case NetCause::kUnreachable:

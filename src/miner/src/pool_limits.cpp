@@ -2,6 +2,12 @@
 
 namespace kyv::miner {
 
+std::string TimedOutText(std::chrono::milliseconds budget) {
+  const auto ms = budget.count();
+  if (ms % 1000 == 0) return "timed out after " + std::to_string(ms / 1000) + " s";
+  return "timed out after " + std::to_string(ms) + " ms";
+}
+
 std::chrono::milliseconds ExchangeDeadline::Remaining(Clock::time_point now) const {
   if (now >= end_) return std::chrono::milliseconds(0);
   return std::chrono::ceil<std::chrono::milliseconds>(end_ - now);

@@ -18,13 +18,15 @@
 #include <mutex>
 
 #include "kyv/miner/logger.h"
+#include "kyv/miner/pool_limits.h"
 #include "kyv/miner/settings.h"
 
 namespace kyv::miner {
 
 class Miner {
  public:
-  Miner(Settings settings, Logger& log) : settings_(std::move(settings)), log_(log) {}
+  Miner(Settings settings, Logger& log, PoolLimits limits = {})
+      : settings_(std::move(settings)), log_(log), limits_(limits) {}
 
   int Run();
   void Stop();
@@ -34,6 +36,7 @@ class Miner {
 
   Settings settings_;
   Logger& log_;
+  PoolLimits limits_;
   std::mutex mu_;
   std::condition_variable cv_;
   bool stop_ = false;

@@ -9,9 +9,9 @@
 // and 127.0.0.1) is tried address by address.
 //
 // Every request is bounded as a whole (pool_limits.h): the exchange (name
-// lookup, connect, TLS, send, headers, body) ends at kPoolExchangeTime, and
-// an answer larger than kPoolAnswerLimit is not read further ("the pool's
-// answer is too large"). A failure is an error value whose message names the
+// lookup, connect, TLS, send, headers, body) ends after limits.exchange_time,
+// and an answer larger than limits.answer_limit is not read further ("the
+// pool's answer is too large"). A failure is an error value whose message names the
 // request, the URL and the cause (pool_failure.h); whatever the pool answered
 // within the limits is a value.
 //
@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 
+#include "kyv/miner/pool_limits.h"
 #include "kyv/miner/pool_protocol.h"
 #include "kyv/result.h"
 
@@ -50,7 +51,8 @@ struct ClientIdentity {
 
 class PoolClient {
  public:
-  static Result<std::unique_ptr<PoolClient>> Create(const std::string& url, ClientIdentity identity);
+  static Result<std::unique_ptr<PoolClient>> Create(const std::string& url, ClientIdentity identity,
+                                                    PoolLimits limits = {});
   ~PoolClient();
   PoolClient(const PoolClient&) = delete;
   PoolClient& operator=(const PoolClient&) = delete;
@@ -71,10 +73,11 @@ class PoolClient {
 
  private:
   struct Impl;
-  PoolClient(PoolEndpoint endpoint, ClientIdentity identity);
+  PoolClient(PoolEndpoint endpoint, ClientIdentity identity, PoolLimits limits);
 
   PoolEndpoint endpoint_;
   ClientIdentity identity_;
+  PoolLimits limits_;
   std::atomic<uint64_t> capacity_gib_{0};
   std::unique_ptr<Impl> impl_;
 };

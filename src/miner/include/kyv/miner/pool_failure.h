@@ -32,8 +32,9 @@ enum class NetCause {
   kOther,         // anything else (detail says what)
 };
 
-// "connection refused", "connection reset", "timed out after 10 s", ...;
-// kTls and kOther give the detail (or a generic text when it is empty).
+// "connection refused", "connection reset", "host name not found", ...;
+// kTimedOut, kTls and kOther give the detail when there is one (kTimedOut:
+// TimedOutText of the client's budget).
 std::string NetCauseText(NetCause cause, std::string_view detail = {});
 
 // The cause for a failed socket call's error code, kOther when it is none of

@@ -8,7 +8,8 @@
 // real answers are a few hundred bytes, so an answer beyond it is refused
 // with kPoolAnswerTooLarge and no more of it is read.
 //
-// ExchangeDeadline and AnswerBuffer are plain values, used by the one thread
+// PoolLimits carries both into a client (tests shorten them). ExchangeDeadline
+// and AnswerBuffer are plain values, used by the one thread
 // that makes the request; they cannot fail.
 #pragma once
 
@@ -22,6 +23,14 @@ namespace kyv::miner {
 inline constexpr std::chrono::milliseconds kPoolExchangeTime{10000};
 inline constexpr size_t kPoolAnswerLimit = size_t{1} << 20;
 inline constexpr std::string_view kPoolAnswerTooLarge = "the pool's answer is too large";
+
+struct PoolLimits {
+  std::chrono::milliseconds exchange_time = kPoolExchangeTime;
+  size_t answer_limit = kPoolAnswerLimit;
+};
+
+// "timed out after 10 s" (or "... 500 ms" for a budget of part of a second).
+std::string TimedOutText(std::chrono::milliseconds budget);
 
 // The end of one exchange, fixed when the request starts.
 class ExchangeDeadline {
