@@ -40,6 +40,11 @@ TEST(PoolProtocol, MalformedMiningInfoIsAnError) {
                                      R"(","baseTarget":1,"targetDeadline":"soon"})"}) {
     EXPECT_FALSE(ParseMiningInfo(body).ok()) << body;
   }
+  // No deadline can be computed against a base target of 0.
+  for (const char* zero : {"0", "\"0\""}) {
+    const auto info = ParseMiningInfo(R"({"height":1,"generationSignature":")" + sig + R"(","baseTarget":)" + zero + "}");
+    EXPECT_EQ(info.message(), "mining info refused: baseTarget is 0, the round is not mined") << zero;
+  }
 }
 
 TEST(PoolProtocol, SubmitRepliesOfEveryShape) {
