@@ -102,6 +102,7 @@ TEST(HostilePool, AnswersPastTheSizeLimitAreRefusedUnread) {
       {"100 MB with a length", huge},
       {"endless chunks", Endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "1000\r\n" + chunk + "\r\n")},
       {"endless body without a length", unframed},
+      {"endless headers", Endless("HTTP/1.1 200 OK\r\n", "X-Flood: " + std::string(100, 'a') + "\r\n")},
       {"one byte past the limit", Whole(200, std::string(kPoolAnswerLimit + 1 - std::string(kInfo).size(), ' ') + kInfo)},
   };
   for (const auto& c : cases) {

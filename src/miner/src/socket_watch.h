@@ -1,11 +1,13 @@
-// Ends a blocking HTTP exchange from outside: at its deadline, or at once on
-// Cancel().
+// Ends a blocking HTTP exchange from outside: at its deadline, once more
+// bytes have arrived on its socket than it allows, or at once on Cancel().
 //
 // The HTTP library hands each socket it creates to Adopt(); the watch keeps a
 // duplicate of it, so the descriptor it acts on stays the same socket even
 // after the library has closed its own (no number reuse can make it hit
 // another file). When the armed exchange passes its deadline or is cancelled,
-// the watch's thread shuts the socket's reading side down, which wakes every
+// (or has received more bytes than allowed, counted by the kernel's TCP
+// statistics every few milliseconds: httplib keeps every header it reads, with
+// no limit of its own) the watch's thread shuts the socket's reading side down, which wakes every
 // wait of the library (connect, TLS handshake, headers, body) with an end of
 // stream; a socket adopted after that is shut down at once. Only the
 // reading side is shut: the library's own later writes do not raise SIGPIPE.
@@ -16,6 +18,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -23,7 +26,7 @@ namespace kyv::miner {
 
 class SocketWatch {
  public:
-  enum class Ended { kNo, kDeadline, kCancelled };
+  enum class Ended { kNo, kDeadline, kTooLarge, kCancelled };
 
   SocketWatch();
   ~SocketWatch();
@@ -32,7 +35,7 @@ class SocketWatch {
 
   void Adopt(int fd);
   // False when Cancel() is in force: the exchange must not start.
-  bool Arm(std::chrono::steady_clock::time_point deadline);
+  bool Arm(std::chrono::steady_clock::time_point deadline, uint64_t max_bytes);
   // Whether the watch ended the exchange, and why; the number of sockets
   // adopted while it was armed.
   Ended Disarm(int* adopted);
@@ -43,6 +46,7 @@ class SocketWatch {
  private:
   void Run();
   void ShutDownLocked();
+  uint64_t ReceivedLocked() const;  // bytes received on fd_ in all
 
   std::mutex mu_;
   std::condition_variable cv_;
@@ -53,6 +57,8 @@ class SocketWatch {
   Ended ended_ = Ended::kNo;
   int adopted_ = 0;
   std::chrono::steady_clock::time_point deadline_{};
+  uint64_t max_bytes_ = 0;
+  uint64_t base_bytes_ = 0;  // ReceivedLocked() when armed, or 0 for a socket adopted since
   std::thread thread_;
 };
 

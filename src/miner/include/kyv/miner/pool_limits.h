@@ -6,7 +6,10 @@
 // a second hold a request for ever; only the whole exchange is timed.
 // kPoolAnswerLimit bounds the body as received (after any decompression):
 // real answers are a few hundred bytes, so an answer beyond it is refused
-// with kPoolAnswerTooLarge and no more of it is read.
+// with kPoolAnswerTooLarge and no more of it is read. The status line and
+// headers are bounded too, by kPoolHeaderLimit, and refused the same way; a
+// client that cannot count them exactly bounds the whole answer as it comes
+// off the wire by WireLimit instead.
 //
 // PoolLimits carries both into a client (tests shorten them). ExchangeDeadline
 // and AnswerBuffer are plain values, used by the one thread
@@ -22,12 +25,17 @@ namespace kyv::miner {
 
 inline constexpr std::chrono::milliseconds kPoolExchangeTime{10000};
 inline constexpr size_t kPoolAnswerLimit = size_t{1} << 20;
+inline constexpr size_t kPoolHeaderLimit = size_t{64} << 10;
 inline constexpr std::string_view kPoolAnswerTooLarge = "the pool's answer is too large";
 
 struct PoolLimits {
   std::chrono::milliseconds exchange_time = kPoolExchangeTime;
   size_t answer_limit = kPoolAnswerLimit;
 };
+
+// The bytes a whole answer may take on the wire: headers, a body of the
+// answer limit, and room for chunk framing and TLS records.
+inline constexpr size_t WireLimit(const PoolLimits& limits) { return 2 * limits.answer_limit + kPoolHeaderLimit; }
 
 // "timed out after 10 s" (or "... 500 ms" for a budget of part of a second).
 std::string TimedOutText(std::chrono::milliseconds budget);
