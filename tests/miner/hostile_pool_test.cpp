@@ -145,6 +145,14 @@ TEST(HostilePool, FailuresNameTheirCause) {
     auto info = client->GetMiningInfo();
     EXPECT_EQ(info.message(), "getMiningInfo: cannot reach the pool at " + closed_url + ": connection refused");
   }
+  {
+    // A name with an empty label: the resolver refuses it without asking
+    // any server.
+    auto client = Client("http://x..invalid:3332");
+    ASSERT_TRUE(client);
+    auto info = client->GetMiningInfo();
+    EXPECT_EQ(info.message(), "getMiningInfo: cannot reach the pool at http://x..invalid:3332: host name not found");
+  }
   const struct {
     Answer::Mode mode;
     const char* cause;
