@@ -5,9 +5,10 @@
 // deadline instead, and httplib's own time-outs are only a backstop beyond
 // it. The body goes through a content receiver that stops at the answer
 // limit; the watch also ends an answer that takes more than WireLimit bytes
-// on the wire (httplib keeps every header line it is sent). httplib reports failures as its own codes; the cause (refused,
-// reset, name not found) is taken from what the socket calls left in errno
-// and from whether a socket was made at all.
+// on the wire (httplib keeps every header line it is sent). httplib reports
+// failures as its own codes; the cause (refused, reset, name not found) is
+// taken from what the socket calls left in errno and from whether a socket
+// was made at all.
 #include <errno.h>
 #include <httplib.h>
 
@@ -73,7 +74,8 @@ Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, co
   if (ended == SocketWatch::Ended::kCancelled) return Fail("request cancelled", kPoolCancelled);
   if (ended == SocketWatch::Ended::kDeadline)
     return unreachable(NetCause::kTimedOut, TimedOutText(limits.exchange_time));
-  if (ended == SocketWatch::Ended::kTooLarge || body.too_large()) return Fail(TooLargeMessage(request.kind, url), kPoolBadAnswer);
+  if (ended == SocketWatch::Ended::kTooLarge || body.too_large())
+    return Fail(TooLargeMessage(request.kind, url), kPoolBadAnswer);
   if (res) return PoolAnswer{res->status, body.text()};
 
   const std::error_code os_error(saved_errno, std::generic_category());

@@ -4,16 +4,19 @@
 // The HTTP library hands each socket it creates to Adopt(); the watch keeps a
 // duplicate of it, so the descriptor it acts on stays the same socket even
 // after the library has closed its own (no number reuse can make it hit
-// another file). When the armed exchange passes its deadline or is cancelled,
-// (or has received more bytes than allowed, counted by the kernel's TCP
-// statistics every few milliseconds: httplib keeps every header it reads, with
-// no limit of its own) the watch's thread shuts the socket's reading side down, which wakes every
+// another file). While an exchange is armed, the watch's thread looks every
+// few milliseconds at the clock and at the bytes the kernel has received on
+// the socket (Linux's TCP statistics; httplib keeps every header line it
+// reads, with no limit of its own). Past the deadline or the byte limit, or
+// on Cancel(), it shuts the socket's reading side down, which wakes every
 // wait of the library (connect, TLS handshake, headers, body) with an end of
-// stream; a socket adopted after that is shut down at once. Only the
-// reading side is shut: the library's own later writes do not raise SIGPIPE.
+// stream; a socket adopted after that is shut down at once. Only the reading
+// side is shut, so the library's own later writes do not raise SIGPIPE.
 //
 // Arm/Disarm and Adopt are called by the thread making the request (Adopt
-// from within the library's call); Cancel and Resume from any thread.
+// from within the library's call); Cancel and Resume from any thread. Nothing
+// here fails: a socket whose statistics cannot be read is bounded by the
+// deadline alone.
 #pragma once
 
 #include <chrono>

@@ -7,8 +7,8 @@
 // starts the next round. Pool outages are one error line per request kind
 // (getMiningInfo, submitNonce) until that kind's "outage resolved." line;
 // malformed answers (a base target of 0 among them: such a round is not
-// mined) are one error line until a good answer; no fault ends the loop. Run returns 1 at once when the URL cannot be used, and
-// 0 after Stop().
+// mined) are one error line until a good answer; no fault ends the loop.
+// Run returns 1 at once when the URL cannot be used, and 0 after Stop().
 //
 // Run is called on one thread; Stop may be called from any thread.
 #pragma once

@@ -44,7 +44,8 @@ std::string TimedOutText(std::chrono::milliseconds budget);
 class ExchangeDeadline {
  public:
   using Clock = std::chrono::steady_clock;
-  explicit ExchangeDeadline(std::chrono::milliseconds budget = kPoolExchangeTime, Clock::time_point start = Clock::now())
+  explicit ExchangeDeadline(std::chrono::milliseconds budget = kPoolExchangeTime,
+                            Clock::time_point start = Clock::now())
       : end_(start + budget) {}
 
   Clock::time_point end() const { return end_; }
