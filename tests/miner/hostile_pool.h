@@ -69,4 +69,20 @@ class HostilePool {
   std::thread acceptor_;
 };
 
+// A listener whose queue of connections is full and that never accepts: a
+// connect to it waits for ever (the system drops further handshakes).
+class FullListener {
+ public:
+  FullListener();
+  ~FullListener();
+  FullListener(const FullListener&) = delete;
+  FullListener& operator=(const FullListener&) = delete;
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  std::vector<int> queued_;
+};
+
 }  // namespace kyv::miner::testing

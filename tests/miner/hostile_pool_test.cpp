@@ -86,6 +86,26 @@ TEST(HostilePool, SlowAnswersEndAtTheExchangeDeadline) {
   }
 }
 
+// A connect that never completes, and a TLS handshake that the pool never
+// answers, end at the deadline too.
+TEST(HostilePool, StalledConnectAndHandshakeEndAtTheExchangeDeadline) {
+  testing::FullListener full;
+  HostilePool silent([](const std::string&, const std::string&) { return Mode(Answer::Mode::kStall); });
+  std::string https = silent.url();
+  https.replace(0, 4, "https");
+  for (const std::string& url : {full.url(), https}) {
+    SCOPED_TRACE(url);
+    auto client = Client(url, 400ms);
+    ASSERT_TRUE(client);
+    const auto start = Clock::now();
+    auto info = client->GetMiningInfo();
+    const auto took = Clock::now() - start;
+    EXPECT_GE(took, 400ms);
+    EXPECT_LT(took, 3s);
+    EXPECT_EQ(info.message(), "getMiningInfo: cannot reach the pool at " + url + ": timed out after 400 ms");
+  }
+}
+
 // A huge, endless or close-delimited body is not read past the limit; an
 // answer of exactly the limit is still read.
 TEST(HostilePool, AnswersPastTheSizeLimitAreRefusedUnread) {
