@@ -4,20 +4,27 @@
 // on, also X-Miner, X-Capacity (whole GiB plotted), X-Minername (host name)
 // and, on submissions, X-Plotfile (the plot file the nonce comes from).
 // `http://` and `https://` URLs work: https verifies the server's certificate
-// and host name against the system's trust store, and a refusal names the
-// reason. A host name that resolves to several addresses (localhost as ::1
-// and 127.0.0.1) is tried address by address.
+// and host name against the system's trust store (on POSIX, OpenSSL's
+// default store, which the SSL_CERT_FILE and SSL_CERT_DIR environment
+// variables replace), and a refusal names the reason. A host name that
+// resolves to several addresses (localhost as ::1 and 127.0.0.1) is tried
+// address by address.
 //
 // Every request is bounded as a whole (pool_limits.h): the exchange (name
 // lookup, connect, TLS, send, headers, body) ends after limits.exchange_time,
 // and an answer larger than limits.answer_limit is not read further ("the
-// pool's answer is too large"). A failure is an error value whose message names the
-// request, the URL and the cause (pool_failure.h); whatever the pool answered
-// within the limits is a value.
+// pool's answer is too large"). A failure is an error value whose message
+// names the request, the URL and the cause (pool_failure.h); whatever the
+// pool answered within the limits is a value.
 //
 // One PoolClient is used by one thread at a time; SetCapacityGiB, Cancel and
-// Resume may be called from any thread. The implementation is chosen per
-// platform (pool_client_posix: cpp-httplib and OpenSSL; Windows: WinHTTP).
+// Resume may be called from any thread.
+//
+// The implementation is chosen per platform (pool_client_posix.cpp:
+// cpp-httplib and OpenSSL; pool_client_win32.cpp: WinHTTP). Each builds its
+// requests and reads its answers with pool_request.h, names failures with
+// pool_failure.h and keeps the bounds of pool_limits.h, so that both say and
+// do the same.
 #pragma once
 
 #include <atomic>
