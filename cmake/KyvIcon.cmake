@@ -3,8 +3,12 @@
 # packaging/kyv-miner.svg with rsvg-convert (librsvg2-bin) and put together by
 # ImageMagick's convert, so that only the drawing is kept in the repository.
 function(kyv_windows_icon out_var)
-  find_program(KYV_RSVG_CONVERT rsvg-convert REQUIRED)
-  find_program(KYV_IMAGEMAGICK_CONVERT convert REQUIRED)
+  find_program(KYV_RSVG_CONVERT rsvg-convert)
+  find_program(KYV_IMAGEMAGICK_CONVERT convert)
+  if(NOT KYV_RSVG_CONVERT OR NOT KYV_IMAGEMAGICK_CONVERT)
+    message(FATAL_ERROR "rsvg-convert or convert not found: install the Debian packages librsvg2-bin imagemagick "
+                        "(scripts/setup --windows installs every package the build needs)")
+  endif()
   set(svg ${PROJECT_SOURCE_DIR}/packaging/kyv-miner.svg)
   set(dir ${CMAKE_BINARY_DIR}/icon)
   set(ico ${dir}/kyv-miner.ico)

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-namespace kyv::miner::testing {
+namespace kyv::testing {
 
 struct Answer {
   enum class Mode { kSend, kStall, kReset, kClose };
@@ -85,4 +85,4 @@ class FullListener {
   std::vector<int> queued_;
 };
 
-}  // namespace kyv::miner::testing
+}  // namespace kyv::testing

@@ -6,7 +6,7 @@
 
 #include "hostile_pool.h"
 
-namespace kyv::miner::testing {
+namespace kyv::testing {
 namespace {
 
 constexpr int kSliceMs = 20;  // how often every wait looks at the stop flag
@@ -169,4 +169,4 @@ FullListener::~FullListener() {
   if (listener_ >= 0) ::close(listener_);
 }
 
-}  // namespace kyv::miner::testing
+}  // namespace kyv::testing

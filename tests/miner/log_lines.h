@@ -10,12 +10,12 @@
 
 #include "kyv/miner/logger.h"
 
-namespace kyv::miner::testing {
+namespace kyv::testing {
 
-struct LogLines : LogSink {
-  void Write(const LogRecord& r) override {
+struct LogLines : miner::LogSink {
+  void Write(const miner::LogRecord& r) override {
     std::lock_guard lock(mu);
-    lines.push_back(std::string(LogLevelName(r.level)) + " " + std::string(r.message));
+    lines.push_back(std::string(miner::LogLevelName(r.level)) + " " + std::string(r.message));
   }
   std::vector<std::string> Get() {
     std::lock_guard lock(mu);
@@ -40,4 +40,4 @@ struct LogLines : LogSink {
   std::vector<std::string> lines;
 };
 
-}  // namespace kyv::miner::testing
+}  // namespace kyv::testing
