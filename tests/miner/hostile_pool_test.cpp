@@ -243,8 +243,8 @@ TEST(HostilePool, PoolTextsAreEscapedInTheLog) {
     ASSERT_TRUE(lines->WaitFor("deadline refused"));
   }
   EXPECT_EQ(lines->Get()[0],
-            "ERROR deadline refused: account=1, nonce=2, deadline=3, code=7, message=height\\x3d31337, total "
-            "capacity\\x3d999 PiB\\x1b[2J\\x0a");
+            "ERROR deadline refused: account=1, nonce=2, deadline=3, file=1_0_8, code=7, message=height\\x3d31337, "
+            "total capacity\\x3d999 PiB\\x1b[2J\\x0a");
   auto info = Client(pool.url())->GetMiningInfo();
   EXPECT_EQ(info.message(), "malformed mining info: {\"error\":\"bad\\x5cr\\x5cnnew block: height\\x3d9\"}\\xff");
 }

@@ -77,7 +77,7 @@ void PlotWindowTest::Pump(std::chrono::milliseconds duration) {
 }
 
 bool PlotWindowTest::WaitIdle(gui::TFormPlot* form) {
-  return PumpUntil([form] { return form->fields.process == nullptr && form->LabelInfo->Caption() == "已完成"; });
+  return PumpUntil([form] { return form->fields.process == nullptr && !form->HasJob(); });
 }
 
 }  // namespace kyv::testing
