@@ -239,6 +239,31 @@ KYV_POC_INLINE void HashBlocks(size_t blocks, const BlockFn& block, const Last& 
   StoreDigest<V>(b, out, std::make_integer_sequence<int, 8>());
 }
 
+// A message of one full block and the final block `last`, for the short
+// fixed messages of scoop hits: its five permutations inlined, as the few
+// of them make a body the compiler handles quickly, and the state stays in
+// registers from one to the next.
+template <class V>
+KYV_POC_INLINE void HashOneBlock(const Words<V>& first, const Words<V>& last, uint32_t* out) {
+  using T = typename V::T;
+  T a[12], b[16], c[16];
+  Init<V>(a, kIvA, std::make_integer_sequence<int, 12>());
+  Init<V>(b, kIvB, std::make_integer_sequence<int, 16>());
+  Init<V>(c, kIvC, std::make_integer_sequence<int, 16>());
+  AddM<V>(b, first, std::make_integer_sequence<int, 16>());
+  XorW<V>(a, 1);
+  Permute<V>(a, b, c, first);
+  SubM<V>(c, first, std::make_integer_sequence<int, 16>());
+  AddM<V>(c, last, std::make_integer_sequence<int, 16>());
+  for (int r = 0; r < 2; ++r) {
+    XorW<V>(a, 2);
+    Permute<V>(a, c, b, last);
+    XorW<V>(a, 2);
+    Permute<V>(a, b, c, last);
+  }
+  StoreDigest<V>(b, out, std::make_integer_sequence<int, 8>());
+}
+
 // HashBlocks, or the vector type's own V::HashBlocks with the same contract
 // when it has one (a kernel that plans its register use by hand).
 template <class V, class BlockFn, class Last>
@@ -328,8 +353,7 @@ void ScoopHits(const uint32_t* gensig_words, const uint8_t* scoops, uint64_t* hi
     for (size_t w = 0; w < 8; ++w) first[(8 + w) * L + l] = LoadLe32(scoops + l * 64 + w * 4);
     for (size_t w = 0; w < 8; ++w) second[w * L + l] = LoadLe32(scoops + l * 64 + 32 + w * 4);
   }
-  auto block = [&](size_t) { return static_cast<const uint32_t*>(first); };
-  HashBlocks<V>(1, block, Words<V>{second}, out);
+  HashOneBlock<V>(Words<V>{first}, Words<V>{second}, out);
   for (size_t l = 0; l < L; ++l) hits[l] = static_cast<uint64_t>(out[L + l]) << 32 | out[l];
 }
 
