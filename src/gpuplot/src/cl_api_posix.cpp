@@ -4,7 +4,7 @@ namespace kyv::gpuplot {
 namespace {
 
 // The ICD loader is linked into the program: the table points at it.
-ClApi linkedApi() {
+constexpr ClApi linkedApi() {
   ClApi api;
 #define KYV_OPENCL_LINKED(name) api.name = &::cl##name;
   KYV_OPENCL_ENTRY_POINTS(KYV_OPENCL_LINKED)
@@ -12,7 +12,7 @@ ClApi linkedApi() {
   return api;
 }
 
-const ClApi kApi = linkedApi();
+constexpr ClApi kApi = linkedApi();
 
 }  // namespace
 

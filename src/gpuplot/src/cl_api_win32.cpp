@@ -32,10 +32,9 @@ Loaded load() {
   std::string missing;
   // GetProcAddress returns the untyped FARPROC; each entry point has the
   // type the OpenCL headers declare for it.
-#define KYV_OPENCL_LOOKUP(name)                                                        \
-  loaded.api.name =                                                                    \
-      reinterpret_cast<decltype(loaded.api.name)>(                                     \
-          reinterpret_cast<void*>(GetProcAddress(library, "cl" #name)));               \
+#define KYV_OPENCL_LOOKUP(name)                                            \
+  loaded.api.name = reinterpret_cast<decltype(loaded.api.name)>(          \
+      reinterpret_cast<void*>(GetProcAddress(library, "cl" #name)));      \
   if (loaded.api.name == nullptr && missing.empty()) missing = "cl" #name;
   KYV_OPENCL_ENTRY_POINTS(KYV_OPENCL_LOOKUP)
 #undef KYV_OPENCL_LOOKUP
