@@ -2,13 +2,13 @@
 
 #include "kyv/gpuplot/cl_devices.h"
 
-namespace kyv::gpuplot::testing {
+namespace kyv::testing {
 
 bool HaveOpenClDevice() {
-  static const bool have = FindDevice(0, 0).ok();
+  static const bool have = gpuplot::FindDevice(0, 0).ok();
   return have;
 }
 
-DeviceConfig SmallDevice() { return DeviceConfig{0, 0, 16, 2, 3000}; }
+gpuplot::DeviceConfig SmallDevice() { return gpuplot::DeviceConfig{0, 0, 16, 2, 3000}; }
 
-}  // namespace kyv::gpuplot::testing
+}  // namespace kyv::testing

@@ -4,7 +4,7 @@
 
 #include "gpu_fixture.h"
 
-namespace kyv::gpuplot::testing {
+namespace kyv::testing {
 
 std::string Md5Hex(std::span<const uint8_t> bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -19,4 +19,4 @@ std::string Md5Hex(std::span<const uint8_t> bytes) {
   return hex;
 }
 
-}  // namespace kyv::gpuplot::testing
+}  // namespace kyv::testing

@@ -7,7 +7,7 @@
 
 #include "gpu_fixture.h"
 
-namespace kyv::gpuplot::testing {
+namespace kyv::testing {
 
 // MD5 through the system's CNG; the empty text when it refuses.
 std::string Md5Hex(std::span<const uint8_t> bytes) {
@@ -35,4 +35,4 @@ std::string Md5Hex(std::span<const uint8_t> bytes) {
   return hex;
 }
 
-}  // namespace kyv::gpuplot::testing
+}  // namespace kyv::testing
