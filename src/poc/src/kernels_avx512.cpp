@@ -184,16 +184,20 @@ struct PlannedPair {
   template <class Cur>
   static KYV_POC_BLOCK void Block(Group* g, int bs, const GroupWords* prev, const Cur (&cur)[2], bool add,
                                   uint64_t w, T (&ap)[2]) {
+    // Local copies of the message pointers, which the barriers between the
+    // steps would otherwise make the compiler load again each step.
+    const Cur c0 = cur[0], c1 = cur[1];
     T bw0[16];
     if (prev != nullptr) {
-      NextB<true, true>(g, bs, prev[0], prev[1], cur[0], cur[1], bw0);
+      const GroupWords p0 = prev[0], p1 = prev[1];
+      NextB<true, true>(g, bs, p0, p1, c0, c1, bw0);
     } else if (add) {
-      NextB<false, true>(g, bs, cur[0], cur[1], cur[0], cur[1], bw0);
+      NextB<false, true>(g, bs, c0, c1, c0, c1, bw0);
     } else {
-      NextB<false, false>(g, bs, cur[0], cur[1], cur[0], cur[1], bw0);
+      NextB<false, false>(g, bs, c0, c1, c0, c1, bw0);
     }
     T a[2] = {ap[0], ap[1]};
-    Permute(g, bs, cur[0], cur[1], w, bw0, a);
+    Permute(g, bs, c0, c1, w, bw0, a);
     ap[0] = a[0];
     ap[1] = a[1];
   }
