@@ -240,9 +240,9 @@ KYV_POC_INLINE void HashBlocks(size_t blocks, const BlockFn& block, const Last& 
 }
 
 // A message of one full block and the final block `last`, for the short
-// fixed messages of scoop hits: its five permutations inlined, as the few
-// of them make a body the compiler handles quickly, and the state stays in
-// registers from one to the next.
+// fixed messages of scoop hits: its permutations inlined (the final four as
+// two turns of a loop), few enough for the compiler to handle quickly, and
+// the state stays in registers from one to the next.
 template <class V>
 KYV_POC_INLINE void HashOneBlock(const Words<V>& first, const Words<V>& last, uint32_t* out) {
   using T = typename V::T;
