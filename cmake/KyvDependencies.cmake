@@ -70,6 +70,16 @@ if(NOT KYV_ONLY_PLATFORM OR KYV_WITH_MINER_ENGINE)
 endif()
 
 if(KYV_ONLY_PLATFORM)
+  if(KYV_WITH_APP)
+    # The application in the Windows cross build: Debian has yaml-cpp for the
+    # host only; scripts/build-windows-deps builds it from Debian's source.
+    find_package(yaml-cpp QUIET)
+    if(NOT yaml-cpp_FOUND)
+      message(FATAL_ERROR "yaml-cpp for the target not found: run scripts/build-windows-deps <build dir> "
+                          "and pass -Dyaml-cpp_DIR=<build dir>/deps/prefix/lib/cmake/yaml-cpp")
+    endif()
+    kyv_require(ZLIB DEBIAN libz-mingw-w64-dev)
+  endif()
   return()
 endif()
 

@@ -1,13 +1,10 @@
 // The main window's captions, layout, list and language switch.
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDialog>
-#include <QTimer>
 #include <filesystem>
 #include <functional>
 
 #include "config/config.h"
 #include "gui/plot/tform_plot.h"
+#include "kyv/toolkit/testing.h"
 #include "kyv/toolkit/toolkit.h"
 #include "main_window_fixture.h"
 
@@ -118,25 +115,6 @@ TEST_F(MainWindowTest, ListShowsCapacityFreeSpaceAndPlaceholder) {
   EXPECT_EQ(form_->fields.pathList, config::CurrentConfig().PlotDirs);
 }
 
-// The buttons of the modal dialog that `open` shows, read once it is up;
-// the dialog is then cancelled.
-std::vector<std::string> DialogButtons(const std::function<void()>& open) {
-  std::vector<std::string> buttons;
-  std::function<void()> look = [&] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) {
-      QTimer::singleShot(10, look);
-      return;
-    }
-    for (auto* button : dialog->findChildren<QAbstractButton*>())
-      if (button->isVisible() && !button->text().isEmpty()) buttons.push_back(button->text().toStdString());
-    dialog->reject();
-  };
-  QTimer::singleShot(10, look);
-  open();
-  return buttons;
-}
-
 // The toolkit's own dialog texts follow the interface language: Chinese for
 // the empty code and "cn", English for "en", switched with the drop-down.
 TEST_F(MainWindowTest, ToolkitDialogsSpeakTheInterfaceLanguage) {
@@ -144,13 +122,13 @@ TEST_F(MainWindowTest, ToolkitDialogsSpeakTheInterfaceLanguage) {
   CreateWindow();  // the settings have no language: Chinese
   tk::testing::DisableDialogHooks();
   using Buttons = std::vector<std::string>;
-  EXPECT_EQ(DialogButtons([] { tk::ShowMessageBox("x"); }), Buttons{"确定"});
-  EXPECT_EQ(DialogButtons([] { (void)tk::PickDirectory("x"); }), (Buttons{"选择(&C)", "取消"}));
+  EXPECT_EQ(tk::testing::NativeDialogButtons([] { tk::ShowMessageBox("x"); }), Buttons{"确定"});
+  EXPECT_EQ(tk::testing::NativeDialogButtons([] { (void)tk::PickDirectory("x"); }), (Buttons{"选择(&C)", "取消"}));
   form_->ComboBoxLanguage->Choose(1);
-  EXPECT_EQ(DialogButtons([] { tk::ShowMessageBox("x"); }), Buttons{"OK"});
-  EXPECT_EQ(DialogButtons([] { (void)tk::PickDirectory("x"); }), (Buttons{"&Choose", "Cancel"}));
+  EXPECT_EQ(tk::testing::NativeDialogButtons([] { tk::ShowMessageBox("x"); }), Buttons{"OK"});
+  EXPECT_EQ(tk::testing::NativeDialogButtons([] { (void)tk::PickDirectory("x"); }), (Buttons{"&Choose", "Cancel"}));
   form_->ComboBoxLanguage->Choose(0);
-  EXPECT_EQ(DialogButtons([] { tk::ShowMessageBox("x"); }), Buttons{"确定"});
+  EXPECT_EQ(tk::testing::NativeDialogButtons([] { tk::ShowMessageBox("x"); }), Buttons{"确定"});
   tk::testing::EnableDialogHooks();
 }
 
