@@ -1,13 +1,12 @@
 // The miner runner through the real window: restarts, failed starts, kills
 // on add / remove / save, and status from the miner's lines.
-#include <QApplication>
-
 #include <algorithm>
 #include <filesystem>
 #include <thread>
 
 #include "config/config.h"
 #include "kyv/platform/process.h"
+#include "kyv/toolkit/testing.h"
 #include "kyv/toolkit/toolkit.h"
 #include "main_window_fixture.h"
 
@@ -52,7 +51,7 @@ TEST_F(MainWindowTest, AFailedStartShowsOneMessagePerAttempt) {
   const auto end = Clock::now() + seconds(30);
   while (shown < 3 && Clock::now() < end) {
     const auto before = Clock::now();
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    tk::testing::PumpEvents(10);
     const auto after = Clock::now();
     const size_t now = Messages().size();
     if (shown < 2 && now >= 2) beforeSecond = before;
