@@ -24,11 +24,6 @@ bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds limi
   return true;
 }
 
-void PumpFor(std::chrono::milliseconds duration) {
-  const auto end = std::chrono::steady_clock::now() + duration;
-  PumpUntil([&] { return std::chrono::steady_clock::now() > end; }, duration + std::chrono::seconds(1));
-}
-
 void MainWindowTest::SetUp() {
   previousDirectory_ = fs::current_path().string();
   work_ = home_.path() + "/work";
