@@ -69,7 +69,33 @@ if(NOT KYV_ONLY_PLATFORM OR KYV_WITH_MINER_ENGINE)
   endif()
 endif()
 
+if(WIN32 AND (NOT KYV_ONLY_PLATFORM OR KYV_WITH_MINER_ENGINE))
+  # kyv-gpuplot.exe loads OpenCL.dll at run time, so it needs only the OpenCL
+  # headers, the same for every target; a link to their folder alone keeps
+  # the rest of the host's /usr/include out of the target's include path.
+  find_path(KYV_HOST_OPENCL_DIR CL/cl.h PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT KYV_HOST_OPENCL_DIR)
+    message(FATAL_ERROR "CL/cl.h not found: install the Debian package opencl-c-headers "
+                        "(scripts/setup installs every package the build needs)")
+  endif()
+  set(_kyv_opencl_dir ${CMAKE_BINARY_DIR}/host-opencl)
+  file(MAKE_DIRECTORY ${_kyv_opencl_dir})
+  file(CREATE_LINK ${KYV_HOST_OPENCL_DIR}/CL ${_kyv_opencl_dir}/CL SYMBOLIC)
+  add_library(kyv_opencl_headers INTERFACE)
+  target_include_directories(kyv_opencl_headers SYSTEM INTERFACE ${_kyv_opencl_dir})
+endif()
+
 if(KYV_ONLY_PLATFORM)
+  if(KYV_WITH_APP)
+    # The application in the Windows cross build: Debian has yaml-cpp for the
+    # host only; scripts/build-windows-deps builds it from Debian's source.
+    find_package(yaml-cpp QUIET)
+    if(NOT yaml-cpp_FOUND)
+      message(FATAL_ERROR "yaml-cpp for the target not found: run scripts/build-windows-deps <build dir> "
+                          "and pass -Dyaml-cpp_DIR=<build dir>/deps/prefix/lib/cmake/yaml-cpp")
+    endif()
+    kyv_require(ZLIB DEBIAN libz-mingw-w64-dev)
+  endif()
   return()
 endif()
 

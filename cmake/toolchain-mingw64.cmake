@@ -25,3 +25,4 @@ find_program(KYV_WINE NAMES wine wine64)
 if(KYV_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${KYV_WINE})
 endif()
+set(ZLIB_USE_STATIC_LIBS ON)  # zlib linked in too, not beside the programs as a DLL
