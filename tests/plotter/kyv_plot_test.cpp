@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kyv/platform/system.h"
 #include "kyv/testing/child_program.h"
 #include "kyv/testing/scoped_env.h"
 #include "kyv/testing/temp_folder.h"
@@ -89,9 +90,11 @@ std::vector<std::string> PublishedPlotArgs(const TempFolder& dir, const std::str
 }
 
 TEST(KyvPlotSlow, ReproducesPublishedPlot) {
-  // One thread in one batch; all processors; memory for a few nonces only
+  // One thread in one batch; every processor this process may run on (the
+  // plotter refuses more than 4 per processor); memory for a few nonces only
   // (-t 2 -mem 24: up to 16 MiB of hashing scratch, two buffers of 16 nonces).
-  const std::vector<std::pair<std::string, std::string>> runs = {{"1", "64"}, {"15", "1G"}, {"2", "24"}};
+  const std::string all = std::to_string(kyv::platform::LogicalProcessorCount());
+  const std::vector<std::pair<std::string, std::string>> runs = {{"1", "64"}, {all, "1G"}, {"2", "24"}};
   for (const auto& [threads, mem] : runs) {
     TempFolder dir;
     const auto r = RunProgram(kPlot, PublishedPlotArgs(dir, threads, mem));
