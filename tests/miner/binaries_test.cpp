@@ -6,103 +6,26 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <fstream>
-#include <optional>
 #include <regex>
-#include <thread>
 
-#include "kyv/platform/delimited_reader.h"
-#include "kyv/platform/process.h"
+#include "kyv/miner/line_end.h"
 #include "plot_fixture.h"
+#include "program_fixture.h"
 
 namespace kyv::miner {
 namespace {
 
-using platform::DelimitedReader;
-using platform::Pipe;
-using platform::Process;
-using platform::ReadPiece;
-
-// A running program whose standard output is collected line by line.
-class Program {
- public:
-  Program(const std::string& path, std::vector<std::string> args) {
-    auto out = Pipe::Create();
-    auto err = Pipe::Create();
-    EXPECT_TRUE(out.ok() && err.ok());
-    out_.emplace(std::move(*out));
-    err_.emplace(std::move(*err));
-    auto p = Process::Start({path, std::move(args)}, *out_, *err_);
-    EXPECT_TRUE(p.ok()) << p.message();
-    if (!p) return;
-    process_ = *p;
-    readers_.emplace_back([this] { Read(out_->TakeReadEnd(), lines_); });
-    readers_.emplace_back([this] { Read(err_->TakeReadEnd(), errors_); });
-  }
-  ~Program() {
-    if (process_) {
-      (void)process_->Kill();
-      (void)process_->Wait();
-    }
-    Drain();
-  }
-
-  // After the exit: waits until both streams have been read to their end.
-  void Drain() {
-    for (auto& t : readers_)
-      if (t.joinable()) t.join();
-  }
-
-  // Waits until pred(lines) holds, at most `seconds`.
-  bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& pred, int seconds = 60) {
-    std::unique_lock lock(mu_);
-    return cv_.wait_for(lock, std::chrono::seconds(seconds), [&] { return pred(lines_); });
-  }
-  int Wait() { return process_ ? process_->Wait().value() : -1; }
-  void Kill() { (void)process_->Kill(); }
-  std::vector<std::string> Lines() {
-    std::lock_guard lock(mu_);
-    return lines_;
-  }
-  std::vector<std::string> Errors() {
-    std::lock_guard lock(mu_);
-    return errors_;
-  }
-
- private:
-  void Read(std::shared_ptr<platform::ReadEnd> end, std::vector<std::string>& into) {
-    DelimitedReader reader(std::move(end));
-    for (;;) {
-      ReadPiece piece = reader.ReadUntil('\n');
-      if (piece.kind != ReadPiece::Kind::Piece) return;
-      piece.data.pop_back();
-      std::lock_guard lock(mu_);
-      into.push_back(std::move(piece.data));
-      cv_.notify_all();
-    }
-  }
-
-  std::optional<Pipe> out_, err_;
-  std::shared_ptr<Process> process_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::vector<std::string> lines_, errors_;
-  std::vector<std::thread> readers_;
-};
-
-size_t CountMatching(const std::vector<std::string>& lines, const std::regex& re) {
-  size_t n = 0;
-  for (const auto& l : lines) n += std::regex_search(l, re);
-  return n;
-}
+using testing::CountMatching;
+using testing::Program;
+using testing::RegexQuote;
 
 void MakePlots(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir);
 #ifdef KYV_PLOT_PROGRAM
   for (const char* start : {"0", "40"}) {
     Program plot(KYV_PLOT_PROGRAM, {"-id", "555", "-sn", start, "-n", "40", "-t", "2", "-path", dir.string(),
-                                    "-mem", "64"});
+                                    "-mem", "64"}, kLineEnd);
     ASSERT_EQ(plot.Wait(), 0);
   }
 #else
@@ -114,11 +37,14 @@ void MakePlots(const std::filesystem::path& dir) {
 TEST(Binaries, MineAgainstThePoolWithTheApplicationsSettings) {
   testing::ScratchDir dir("bin");
   MakePlots(dir / "plots");
-  Program pool(KYV_POOL_PROGRAM, {"--port", "0", "--block-time", "2", "--base-target", "1000", "--target-deadline",
-                                  "18446744073709551615"});
+  Program pool(KYV_POOL_PROGRAM,
+               {"--port", "0", "--block-time", "2", "--base-target", "1000", "--target-deadline",
+                "18446744073709551615"},
+               kLineEnd);
   ASSERT_TRUE(pool.WaitFor([](const auto& l) { return !l.empty(); }, 10));
   const std::string listening = pool.Lines().at(0);
   const std::string port = listening.substr(listening.rfind(':') + 1);
+  ASSERT_TRUE(std::regex_match(port, std::regex(R"(\d+)"))) << listening;
 
   // The file as the application writes it.
   std::ofstream(dir / "config.yaml") << "plot_dirs:\n  - " << (dir / "plots").string() << "\n"
@@ -132,32 +58,39 @@ TEST(Binaries, MineAgainstThePoolWithTheApplicationsSettings) {
   std::filesystem::current_path(dir.str());
   const std::regex round(R"(^\d\d:\d\d:\d\d \[INFO\]  round finished: roundtime=\d+ms, speed=\d+\.\d\dMiB/s$)");
   {
-    Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"});
-    EXPECT_TRUE(miner.WaitFor([&](const auto& l) { return CountMatching(l, round) >= 2; }));
+    // Every line ends with the platform's line end (CR LF on Windows);
+    // Program keeps a line that ends otherwise whole, failing the matches.
+    Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"}, kLineEnd);
+    EXPECT_TRUE(miner.WaitFor([&](const auto& l) { return CountMatching(l, round) >= 3; }));
     miner.Kill();
     miner.Wait();
     const auto lines = miner.Lines();
     const std::string time = R"(^\d\d:\d\d:\d\d )";
     for (const auto& l : lines)
       EXPECT_TRUE(std::regex_search(l, std::regex(time + R"((\[INFO\]  |\[WARN\]  |\[ERROR\] )\S)"))) << l;
-    EXPECT_EQ(CountMatching(lines, std::regex(time + R"(\[INFO\]  path=)" + (dir / "plots").string() +
+    EXPECT_EQ(CountMatching(lines, std::regex(time + R"(\[INFO\]  path=)" + RegexQuote((dir / "plots").string()) +
                                               R"(, files=2, size=0\.0000 TiB$)")),
               1u);
     EXPECT_EQ(CountMatching(lines, std::regex(time + R"(\[INFO\]  plot files loaded: total drives=1, )"
                                                      R"(total capacity=0\.0000 TiB$)")),
               1u);
-    EXPECT_GE(CountMatching(lines, std::regex(time + R"(\[INFO\]  new block: height=\d+, scoop=\d+$)")), 2u);
+    EXPECT_GE(CountMatching(lines, std::regex(time + R"(\[INFO\]  new block: height=\d+, scoop=\d+$)")), 3u);
+    // The pool accepts a deadline only when it equals its own recomputation,
+    // and the miner warns when the pool's figure differs: so several
+    // accepted deadlines and no warning at all.
     EXPECT_GE(CountMatching(lines, std::regex(time + R"(\[INFO\]  deadline accepted: account=555, )"
                                                      R"(nonce=\d+, deadline=\d+$)")),
-              1u);
+              2u);
+    EXPECT_EQ(CountMatching(lines, std::regex(R"(\[(WARN|ERROR)\])")), 0u);
   }
-  std::ifstream log("log/kyv-mine.log");
+  std::ifstream log("log/kyv-mine.log", std::ios::binary);  // binary: the line ends as written
   std::string first;
   ASSERT_TRUE(std::getline(log, first));
+  EXPECT_TRUE((first + "\n").ends_with(kLineEnd)) << first;
   EXPECT_TRUE(std::regex_search(first, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \[INFO\] kyv-mine )"))) << first;
 
   {  // Killed mid-run, it starts again cleanly.
-    Program again(KYV_MINE_PROGRAM, {"-c", "config.yaml"});
+    Program again(KYV_MINE_PROGRAM, {"-c", "config.yaml"}, kLineEnd);
     EXPECT_TRUE(again.WaitFor([&](const auto& l) { return CountMatching(l, round) >= 1; }));
   }
   std::filesystem::current_path(cwd);
@@ -179,7 +112,7 @@ TEST(Binaries, CommandLineAndSettingsErrors) {
       {{"--bogus"}, 1, nullptr, "kyv-mine: unknown argument"},
   };
   for (const auto& c : cases) {
-    Program p(KYV_MINE_PROGRAM, c.args);
+    Program p(KYV_MINE_PROGRAM, c.args, kLineEnd);
     EXPECT_EQ(p.Wait(), c.status) << c.args[0];
     p.Drain();
     if (c.out) {

@@ -4,10 +4,16 @@
 // on, also X-Miner, X-Capacity (whole GiB plotted), X-Minername (host name)
 // and, on submissions, X-Plotfile (the plot file the nonce comes from).
 // `http://` and `https://` URLs work: https verifies the server's certificate
-// and host name against OpenSSL's default trust store (the system's; the
-// SSL_CERT_FILE and SSL_CERT_DIR environment variables replace it), and a
-// refusal names OpenSSL's reason. A host name that resolves to several addresses
-// (localhost as ::1 and 127.0.0.1) is tried address by address.
+// and host name against the system's trust store, and a refusal names the
+// system's reason. A host name that resolves to several addresses (localhost
+// as ::1 and 127.0.0.1) is tried address by address. Connections are kept
+// alive between requests.
+//
+// The HTTP client is the platform's (pool_client_posix.cpp: cpp-httplib with
+// OpenSSL, whose default trust store the SSL_CERT_FILE and SSL_CERT_DIR
+// environment variables replace; pool_client_win32.cpp: WinHTTP with the
+// Windows certificate store and the system's proxy settings); the requests
+// and the reading of the answers are shared (pool_client.cpp).
 //
 // A network failure (no connection, timeout, TLS failure) is an error value;
 // whatever the pool answered is a value. One PoolClient is used by one thread
@@ -22,12 +28,10 @@
 #include "kyv/miner/pool_protocol.h"
 #include "kyv/result.h"
 
-namespace httplib {
-class Client;
-enum class Error;
-}
-
 namespace kyv::miner {
+
+struct PoolRequest;
+struct PoolAnswer;
 
 // Codes of GetMiningInfo's errors: no answer at all, or an answer that is not
 // mining information.
@@ -50,6 +54,8 @@ class PoolClient {
  public:
   static Result<std::unique_ptr<PoolClient>> Create(const std::string& url, ClientIdentity identity);
   ~PoolClient();
+  PoolClient(const PoolClient&) = delete;
+  PoolClient& operator=(const PoolClient&) = delete;
 
   Result<MiningInfo> GetMiningInfo();
   // The pool's reply; an error value only when no reply came.
@@ -61,13 +67,16 @@ class PoolClient {
   static std::string UserAgent();
 
  private:
+  struct Impl;  // the platform's HTTP connection
   PoolClient(PoolEndpoint endpoint, ClientIdentity identity);
-  std::string Describe(httplib::Error error) const;
+  // One exchange with the pool; an error value when no answer came
+  // (defined by the platform's file).
+  Result<PoolAnswer> Send(const PoolRequest& request);
 
   PoolEndpoint endpoint_;
   ClientIdentity identity_;
-  std::unique_ptr<httplib::Client> http_;
   std::atomic<uint64_t> capacity_gib_{0};
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace kyv::miner
