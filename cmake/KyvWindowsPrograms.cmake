@@ -2,7 +2,11 @@
 # linked in by the toolchain file), stripped, with a version resource that
 # Explorer shows under Properties > Details.
 #   kyv_windows_program(<target> "<file description>")
+# The target kyv_windows_programs builds every program so named
+# (scripts/build-windows).
+enable_language(RC)
 set(KYV_PRODUCT_NAME "KYV Miner")
+add_custom_target(kyv_windows_programs)
 
 function(kyv_windows_program target description)
   set(KYV_RC_NAME ${target})
@@ -12,4 +16,5 @@ function(kyv_windows_program target description)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
   target_link_options(${target} PRIVATE -s)
+  add_dependencies(kyv_windows_programs ${target})
 endfunction()
