@@ -9,6 +9,7 @@
 
 #include "kyv/gpuplot/kernel_sources.h"
 #include "kyv/gpuplot/nonce_engine.h"
+#include "kyv/poc/constants.h"
 #include "kyv/poc/nonce.h"
 
 namespace {
@@ -25,7 +26,7 @@ void BM_GpuBatch(benchmark::State& state) {
     state.SkipWithError(engine.message().c_str());
     return;
   }
-  std::vector<uint8_t> out(global * kyv::gpuplot::kNonceBytes);
+  std::vector<uint8_t> out(global * kyv::poc::kNonceSize);
   uint64_t start = 0;
   for (auto _ : state) {
     if (!(*engine)->Start(42, start, global) || !(*engine)->Finish(out)) {
@@ -46,7 +47,7 @@ BENCHMARK(BM_GpuBatch)
 
 void BM_CpuOneThread(benchmark::State& state) {
   const auto count = static_cast<size_t>(state.range(0));
-  std::vector<uint8_t> out(count * kyv::gpuplot::kNonceBytes);
+  std::vector<uint8_t> out(count * kyv::poc::kNonceSize);
   kyv::poc::NonceWorkspace workspace;
   uint64_t start = 0;
   for (auto _ : state) {

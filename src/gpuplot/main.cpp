@@ -28,20 +28,20 @@ constexpr const char* kGpuUsage =
     " hashesPerCall (default: devices.txt beside the program)\n"
     "  -l           list the OpenCL platforms and devices\n";
 
-int report(const std::string& message, int code) {
+int Report(const std::string& message, int code) {
   std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(kProgram.size()), kProgram.data(),
                message.c_str());
   return code;
 }
 
-int listDevices() {
+int ListDevices() {
   auto platforms = ListPlatforms();
-  if (!platforms) return report(platforms.message(), 1);
+  if (!platforms) return Report(platforms.message(), 1);
   std::fputs(FormatDeviceList(*platforms).c_str(), stdout);
   return 0;
 }
 
-kyv::Result<std::unique_ptr<kyv::plotter::NonceProducer>> makeProducer(
+kyv::Result<std::unique_ptr<kyv::plotter::NonceProducer>> MakeProducer(
     const std::optional<std::string>& devicesFile) {
   auto programDir = ProgramDirectory();
   if (!programDir) return programDir.error();
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     if (arg == "-l") {
       list = true;
     } else if (arg == "-d") {
-      if (i + 1 >= argc) return report("-d needs a value", 2);
+      if (i + 1 >= argc) return Report("-d needs a value", 2);
       devicesFile = argv[++i];
     } else {
       help = help || arg == "-h" || arg == "--help";
@@ -76,9 +76,9 @@ int main(int argc, char** argv) {
       if (kValueOptions.contains(arg) && i + 1 < argc) args.push_back(argv[++i]);
     }
   }
-  if (list && !help) return listDevices();
+  if (list && !help) return ListDevices();
   const int status = kyv::plotter::PlotMain(
-      kProgram, args, [&](const kyv::plotter::PlotOptions&) { return makeProducer(devicesFile); });
+      kProgram, args, [&](const kyv::plotter::PlotOptions&) { return MakeProducer(devicesFile); });
   if (help && status == 0) std::fputs(kGpuUsage, stdout);
   return status;
 }

@@ -20,7 +20,6 @@ namespace kyv::platform::detail {
 using win32::Narrow;
 using win32::Widen;
 
-inline std::string LastErrorText(DWORD error) { return win32::ErrorText(error); }
 inline Error LastErrorFailure(std::string_view subject, DWORD error) { return win32::Failure(subject, error); }
 
 inline HANDLE AsHandle(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }

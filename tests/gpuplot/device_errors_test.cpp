@@ -12,6 +12,7 @@
 #include "kyv/gpuplot/cl_error.h"
 #include "kyv/gpuplot/kernel_sources.h"
 #include "kyv/gpuplot/nonce_engine.h"
+#include "kyv/poc/constants.h"
 
 namespace kyv::gpuplot {
 namespace {
@@ -49,7 +50,7 @@ TEST(DeviceErrors, WorkSizesTheDeviceRefuses) {
   ASSERT_TRUE(info.ok());
   const uint32_t tooLargeGroup = static_cast<uint32_t>(info->maxWorkGroupSize) * 2;
   const uint32_t tooManyItems =
-      static_cast<uint32_t>(std::min<uint64_t>(info->maxAllocSize / kNonceBytes + 64, 1u << 31));
+      static_cast<uint32_t>(std::min<uint64_t>(info->maxAllocSize / poc::kNonceSize + 64, 1u << 31));
 
   struct Case {
     DeviceConfig config;

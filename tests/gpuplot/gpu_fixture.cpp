@@ -6,14 +6,14 @@
 
 #include "kyv/gpuplot/cl_devices.h"
 
-namespace kyv::gpuplot::testing {
+namespace kyv::testing {
 
 bool HaveOpenClDevice() {
-  static const bool have = FindDevice(0, 0).ok();
+  static const bool have = gpuplot::FindDevice(0, 0).ok();
   return have;
 }
 
-DeviceConfig SmallDevice() { return DeviceConfig{0, 0, 16, 2, 3000}; }
+gpuplot::DeviceConfig SmallDevice() { return gpuplot::DeviceConfig{0, 0, 16, 2, 3000}; }
 
 std::string Md5Hex(std::span<const uint8_t> bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -28,4 +28,4 @@ std::string Md5Hex(std::span<const uint8_t> bytes) {
   return hex;
 }
 
-}  // namespace kyv::gpuplot::testing
+}  // namespace kyv::testing

@@ -8,21 +8,21 @@
 
 #include "kyv/gpuplot/devices_file.h"
 
-namespace kyv::gpuplot::testing {
+namespace kyv::testing {
 
 // True when platform 0 has a device 0; tests skip themselves otherwise.
 bool HaveOpenClDevice();
 
 // Small batches so that a test computes few nonces: 16 work items in
 // groups of 2, hashes in calls of 3000 (three calls per batch).
-DeviceConfig SmallDevice();
+gpuplot::DeviceConfig SmallDevice();
 
 std::string Md5Hex(std::span<const uint8_t> bytes);
 
-}  // namespace kyv::gpuplot::testing
+}  // namespace kyv::testing
 
 #define KYV_REQUIRE_OPENCL()                                                 \
   do {                                                                       \
-    if (!::kyv::gpuplot::testing::HaveOpenClDevice())                        \
+    if (!::kyv::testing::HaveOpenClDevice())                        \
       GTEST_SKIP() << "no OpenCL platform with a device on this machine";   \
   } while (0)

@@ -15,13 +15,14 @@
 #include "gpu_fixture.h"
 #include "kyv/plotter/cpu_producer.h"
 #include "kyv/plotter/run_plot.h"
+#include "kyv/poc/constants.h"
 
 namespace kyv::gpuplot {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
+std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
@@ -92,8 +93,8 @@ TEST_F(GpuProducerTest, WritesTheCpuPlottersFile) {
     plotter::PlotOptions reference = options;
     reference.mem_bytes = uint64_t{1024} << 20;
     run(reference, "cpu", cpu);
-    EXPECT_TRUE(readFile(root_ / "gpu" / name) == readFile(root_ / "cpu" / name));
-    EXPECT_EQ(fs::file_size(root_ / "gpu" / name), c.nonces * kNonceBytes);
+    EXPECT_TRUE(ReadFile(root_ / "gpu" / name) == ReadFile(root_ / "cpu" / name));
+    EXPECT_EQ(fs::file_size(root_ / "gpu" / name), c.nonces * poc::kNonceSize);
     EXPECT_FALSE(fs::exists(root_ / "gpu" / (name + ".plotting")));
     EXPECT_NE(progress.find("\rCPU: " + std::to_string(c.nonces) + " nonces done, ("),
               std::string::npos)

@@ -11,7 +11,7 @@
 namespace kyv::gpuplot {
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
+std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
@@ -21,9 +21,9 @@ std::string readFile(const std::filesystem::path& path) {
 TEST(KernelSources, BuiltInCopiesEqualTheKernelFiles) {
   const std::filesystem::path dir = KYV_GPUPLOT_KERNEL_DIR;
   const KernelSources sources = EmbeddedKernelSources();
-  EXPECT_EQ(sources.util, readFile(dir / "util.cl"));
-  EXPECT_EQ(sources.shabal, readFile(dir / "shabal.cl"));
-  EXPECT_EQ(sources.nonce, readFile(dir / "nonce.cl"));
+  EXPECT_EQ(sources.util, ReadFile(dir / "util.cl"));
+  EXPECT_EQ(sources.shabal, ReadFile(dir / "shabal.cl"));
+  EXPECT_EQ(sources.nonce, ReadFile(dir / "nonce.cl"));
   EXPECT_FALSE(sources.nonce.empty());
 }
 

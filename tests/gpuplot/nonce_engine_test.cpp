@@ -9,6 +9,7 @@
 
 #include "gpu_fixture.h"
 #include "kyv/gpuplot/kernel_sources.h"
+#include "kyv/poc/constants.h"
 #include "kyv/poc/nonce.h"
 
 namespace kyv::gpuplot {
@@ -27,7 +28,7 @@ class NonceEngineTest : public ::testing::TestWithParam<ScratchLayout> {
   }
 
   std::vector<uint8_t> compute(uint64_t account, uint64_t start, uint32_t count) {
-    std::vector<uint8_t> out(count * kNonceBytes);
+    std::vector<uint8_t> out(count * poc::kNonceSize);
     Status started = engine_->Start(account, start, count);
     EXPECT_TRUE(started.ok()) << started.message();
     Status finished = engine_->Finish(out);
@@ -59,7 +60,7 @@ TEST_P(NonceEngineTest, MatchesPortableGenerator) {
 TEST_P(NonceEngineTest, PublishedPlotDigest) {
   constexpr uint64_t kAccount = 11424087411148401423ull;
   constexpr uint32_t kNonces = 128;
-  std::vector<uint8_t> plot(kNonces * kNonceBytes);
+  std::vector<uint8_t> plot(kNonces * poc::kNonceSize);
   const uint32_t batch = engine_->batchCapacity();
   for (uint32_t first = 0; first < kNonces; first += batch) {
     const std::vector<uint8_t> out = compute(kAccount, first, batch);

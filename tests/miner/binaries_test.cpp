@@ -22,16 +22,11 @@ using testing::RegexQuote;
 
 void MakePlots(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir);
-#ifdef KYV_PLOT_PROGRAM
   for (const char* start : {"0", "40"}) {
     Program plot(KYV_PLOT_PROGRAM, {"-id", "555", "-sn", start, "-n", "40", "-t", "2", "-path", dir.string(),
                                     "-mem", "64"}, kLineEnd);
     ASSERT_EQ(plot.Wait(), 0);
   }
-#else
-  testing::WritePlot(dir, 555, 0, 40);
-  testing::WritePlot(dir, 555, 40, 40);
-#endif
 }
 
 TEST(Binaries, MineAgainstThePoolWithTheApplicationsSettings) {

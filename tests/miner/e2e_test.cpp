@@ -113,18 +113,18 @@ TEST(EndToEnd, MinerFindsAndPoolConfirmsTheBestDeadlines) {
 
   // Every accepted line is the pool's recomputed deadline for that nonce.
   const std::regex accepted(R"(deadline accepted: account=(\d+), nonce=(\d+), deadline=(\d+))");
-  size_t accepted_lines = 0;
+  size_t acceptedLines = 0;
   for (const auto& l : all) {
     std::smatch m;
     if (!std::regex_match(l, m, accepted)) continue;
-    ++accepted_lines;
+    ++acceptedLines;
     bool found = false;
     for (const auto& s : status["submissions"])
       found |= s["accountId"] == std::stoull(m[1]) && s["nonce"] == std::stoull(m[2]) &&
                s["computedDeadline"] == std::stoull(m[3]) && s["deadline"] == std::stoull(m[3]);
     EXPECT_TRUE(found) << l;
   }
-  EXPECT_EQ(accepted_lines, status["submissions"].size());
+  EXPECT_EQ(acceptedLines, status["submissions"].size());
 
   // The best deadline of each account in each completed round was accepted.
   for (uint64_t height : completed) {

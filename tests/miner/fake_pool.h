@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace kyv::miner::testing {
+namespace kyv::testing {
 
 struct SeenRequest {
   std::string path;  // with the query
@@ -89,4 +89,4 @@ inline FakePool::Handler Reply(int status, std::string body) {
   };
 }
 
-}  // namespace kyv::miner::testing
+}  // namespace kyv::testing

@@ -113,10 +113,10 @@ class Https : public ::testing::Test {
 };
 
 TEST_F(Https, RoundOverTlsWithTheTrustedCa) {
-  ScopedEnv file("SSL_CERT_FILE", files_.ca_cert);
+  ScopedEnv file("SSL_CERT_FILE", files_.caCert);
   ScopedEnv folder("SSL_CERT_DIR", (dir_ / "no-certs").string());
   const Outcome out = MineOverHttps(
-      dir_, {files_.server_cert, files_.server_key}, [](Lines& l) { return l.Count("deadline accepted: ") > 0; },
+      dir_, {files_.serverCert, files_.serverKey}, [](Lines& l) { return l.Count("deadline accepted: ") > 0; },
       std::chrono::milliseconds(0));
 
   for (const auto& [level, text] : out.lines) EXPECT_NE(level, LogLevel::kError) << text;
@@ -131,7 +131,7 @@ TEST_F(Https, RoundOverTlsWithTheTrustedCa) {
 }
 
 TEST_F(Https, UntrustedCertificateIsOneErrorLineAndNoSubmission) {
-  ScopedEnv file("SSL_CERT_FILE", files_.ca_cert);  // trusts the CA, which did not sign this one
+  ScopedEnv file("SSL_CERT_FILE", files_.caCert);  // trusts the CA, which did not sign this one
   ScopedEnv folder("SSL_CERT_DIR", (dir_ / "no-certs").string());
   auto errors = [](Lines& l) {
     size_t n = 0;
@@ -140,18 +140,18 @@ TEST_F(Https, UntrustedCertificateIsOneErrorLineAndNoSubmission) {
   };
   // Several polls after the first refusal: still one line for the outage.
   const Outcome out = MineOverHttps(
-      dir_, {files_.self_signed_cert, files_.self_signed_key}, [&](Lines& l) { return errors(l) > 0; },
+      dir_, {files_.selfSignedCert, files_.selfSignedKey}, [&](Lines& l) { return errors(l) > 0; },
       std::chrono::milliseconds(400));
 
-  std::vector<std::string> error_lines;
+  std::vector<std::string> errorLines;
   for (const auto& [level, text] : out.lines) {
-    if (level == LogLevel::kError) error_lines.push_back(text);
+    if (level == LogLevel::kError) errorLines.push_back(text);
     EXPECT_NE(text.rfind("new block: ", 0), 0u) << text;
   }
-  ASSERT_EQ(error_lines.size(), 1u);
-  EXPECT_NE(error_lines[0].find("https://localhost:"), std::string::npos) << error_lines[0];
-  EXPECT_NE(error_lines[0].find("certificate was refused: self-signed certificate"), std::string::npos)
-      << error_lines[0];
+  ASSERT_EQ(errorLines.size(), 1u);
+  EXPECT_NE(errorLines[0].find("https://localhost:"), std::string::npos) << errorLines[0];
+  EXPECT_NE(errorLines[0].find("certificate was refused: self-signed certificate"), std::string::npos)
+      << errorLines[0];
   EXPECT_TRUE(out.status["submissions"].empty()) << out.status.dump();
 }
 

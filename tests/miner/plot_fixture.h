@@ -11,7 +11,7 @@
 #include "kyv/poc/nonce.h"
 #include "kyv/poc/plot_file.h"
 
-namespace kyv::miner::testing {
+namespace kyv::testing {
 
 class ScratchDir {
  public:
@@ -42,4 +42,4 @@ inline std::string WritePlot(const std::filesystem::path& dir, uint64_t account,
   return path.string();
 }
 
-}  // namespace kyv::miner::testing
+}  // namespace kyv::testing

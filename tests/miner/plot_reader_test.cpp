@@ -68,9 +68,9 @@ TEST(PlotReader, WindowPastTheEndNeedsOnlyWhatTheFileHolds) {
   ASSERT_TRUE(ok.ok()) << ok.message();
   for (size_t i = 0; i < there; ++i) ASSERT_EQ(buf[i], ByteAt(offset + i)) << i;
 
-  const Status short_read = (*reader)->Read(offset, buf.get(), 4 * kDirectAlignment, there + 1);
-  ASSERT_FALSE(short_read.ok());
-  EXPECT_NE(short_read.message().find(path), std::string::npos) << short_read.message();
+  const Status shortRead = (*reader)->Read(offset, buf.get(), 4 * kDirectAlignment, there + 1);
+  ASSERT_FALSE(shortRead.ok());
+  EXPECT_NE(shortRead.message().find(path), std::string::npos) << shortRead.message();
 
   auto missing = PlotReader::Open((dir / "missing").string(), true);
   ASSERT_FALSE(missing.ok());

@@ -22,10 +22,10 @@ TEST(PoolProtocol, MiningInfoAcceptsNumbersAndStrings) {
     ASSERT_TRUE(info->target_deadline.has_value());
     EXPECT_EQ(*info->target_deadline, 86400u);
   }
-  auto no_target = ParseMiningInfo(std::string(R"({"height":1,"generationSignature":")") + kSig +
+  auto noTarget = ParseMiningInfo(std::string(R"({"height":1,"generationSignature":")") + kSig +
                                    R"(","baseTarget":2})");
-  ASSERT_TRUE(no_target.ok());
-  EXPECT_FALSE(no_target->target_deadline.has_value());
+  ASSERT_TRUE(noTarget.ok());
+  EXPECT_FALSE(noTarget->target_deadline.has_value());
 }
 
 TEST(PoolProtocol, MalformedMiningInfoIsAnError) {

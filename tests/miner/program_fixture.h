@@ -20,12 +20,12 @@
 #include "kyv/platform/delimited_reader.h"
 #include "kyv/platform/process.h"
 
-namespace kyv::miner::testing {
+namespace kyv::testing {
 
 class Program {
  public:
-  Program(const std::string& path, std::vector<std::string> args, std::string line_end = "\n")
-      : line_end_(std::move(line_end)) {
+  Program(const std::string& path, std::vector<std::string> args, std::string lineEnd = "\n")
+      : lineEnd_(std::move(lineEnd)) {
     auto out = platform::Pipe::Create();
     auto err = platform::Pipe::Create();
     EXPECT_TRUE(out.ok() && err.ok());
@@ -79,15 +79,15 @@ class Program {
     for (;;) {
       platform::ReadPiece piece = reader.ReadUntil('\n');
       if (piece.kind != platform::ReadPiece::Kind::Piece) return;
-      if (piece.data.ends_with(line_end_) && !piece.data.ends_with("\r" + line_end_))
-        piece.data.resize(piece.data.size() - line_end_.size());
+      if (piece.data.ends_with(lineEnd_) && !piece.data.ends_with("\r" + lineEnd_))
+        piece.data.resize(piece.data.size() - lineEnd_.size());
       std::lock_guard lock(mu_);
       into.push_back(std::move(piece.data));
       cv_.notify_all();
     }
   }
 
-  std::string line_end_;
+  std::string lineEnd_;
   std::optional<platform::Pipe> out_, err_;
   std::shared_ptr<platform::Process> process_;
   std::mutex mu_;
@@ -109,4 +109,4 @@ inline std::string RegexQuote(const std::string& text) {
   return std::regex_replace(text, special, R"(\$&)");
 }
 
-}  // namespace kyv::miner::testing
+}  // namespace kyv::testing

@@ -119,8 +119,8 @@ TEST(Round, FindsTheBestDeadlineOfEveryAccount) {
   }
   const PlotSet set = ScanPlotDirs({(dir / "p").string()});
   struct Setup {
-    unsigned workers, reads_in_flight, buffers;
-    size_t piece_bytes;
+    unsigned workers, readsInFlight, buffers;
+    size_t pieceBytes;
   } setups[] = {
       {1, 1, 2, 4096},  // one read at a time, one hashing task per buffer
       {3, 3, 2, 4096},  // more readers than buffers
@@ -131,17 +131,17 @@ TEST(Round, FindsTheBestDeadlineOfEveryAccount) {
     Sink sink;
     RoundOptions options;
     options.chunk_bytes = 4096;  // 64 nonces per buffer
-    options.reads_in_flight = setup.reads_in_flight;
+    options.reads_in_flight = setup.readsInFlight;
     options.buffers_per_drive = setup.buffers;
-    options.hash_piece_bytes = setup.piece_bytes;
+    options.hash_piece_bytes = setup.pieceBytes;
     HashPool pool(setup.workers);
     {
       Round round(params, set.drives, options, pool, log, sink.OnFound(), sink.OnDone());
       ASSERT_TRUE(sink.Wait());
     }
     for (const auto& [account, best] : expected) {
-      EXPECT_EQ(sink.best[account].deadline, best.first) << account << " with " << setup.reads_in_flight << " readers";
-      EXPECT_EQ(sink.best[account].nonce, best.second) << account << " with " << setup.reads_in_flight << " readers";
+      EXPECT_EQ(sink.best[account].deadline, best.first) << account << " with " << setup.readsInFlight << " readers";
+      EXPECT_EQ(sink.best[account].nonce, best.second) << account << " with " << setup.readsInFlight << " readers";
     }
     EXPECT_EQ(sink.stats.bytes_read, (70u + 5u + 20u) * 64u);
   }
@@ -184,7 +184,7 @@ TEST(Round, AbandonStopsWithoutFinishing) {
   std::mutex mu;
   std::condition_variable cv;
   bool found = false, abandoned = false;
-  auto on_found = [&](const Found&) {
+  auto onFound = [&](const Found&) {
     std::unique_lock lock(mu);
     found = true;
     cv.notify_all();
@@ -197,7 +197,7 @@ TEST(Round, AbandonStopsWithoutFinishing) {
   HashPool pool(2);
   std::chrono::steady_clock::time_point start;
   {
-    Round round(params, set.drives, options, pool, log, on_found, sink.OnDone());
+    Round round(params, set.drives, options, pool, log, onFound, sink.OnDone());
     {
       std::unique_lock lock(mu);
       ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return found; }));

@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-namespace kyv::miner::testing {
+namespace kyv::testing {
 
 struct KeyFree {
   void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
@@ -37,7 +37,7 @@ inline void AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
 }
 
 // A certificate for `name`, signed by issuer (itself when issuer is null).
-inline std::pair<Cert, Key> MakeCert(const char* name, bool ca, X509* issuer, EVP_PKEY* issuer_key) {
+inline std::pair<Cert, Key> MakeCert(const char* name, bool ca, X509* issuer, EVP_PKEY* issuerKey) {
   Key key(EVP_EC_gen("P-256"));
   Cert cert(X509_new());
   EXPECT_TRUE(key && cert);
@@ -61,7 +61,7 @@ inline std::pair<Cert, Key> MakeCert(const char* name, bool ca, X509* issuer, EV
     AddExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
     AddExtension(cert.get(), signer, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
   }
-  EXPECT_GT(X509_sign(cert.get(), issuer_key != nullptr ? issuer_key : key.get(), EVP_sha256()), 0);
+  EXPECT_GT(X509_sign(cert.get(), issuerKey != nullptr ? issuerKey : key.get(), EVP_sha256()), 0);
   return {std::move(cert), std::move(key)};
 }
 
@@ -78,25 +78,25 @@ inline void WritePem(const std::string& path, X509* cert, EVP_PKEY* key) {
 }
 
 struct TlsFiles {
-  std::string ca_cert;           // what the client trusts
-  std::string server_cert;       // signed by that CA
-  std::string server_key;
-  std::string self_signed_cert;  // signed by nobody the client trusts
-  std::string self_signed_key;
+  std::string caCert;           // what the client trusts
+  std::string serverCert;       // signed by that CA
+  std::string serverKey;
+  std::string selfSignedCert;  // signed by nobody the client trusts
+  std::string selfSignedKey;
 };
 
 inline TlsFiles MakeTlsFiles(const std::string& dir) {
   TlsFiles files{dir + "/ca.pem", dir + "/server.pem", dir + "/server.key", dir + "/self.pem", dir + "/self.key"};
-  auto [ca, ca_key] = MakeCert("KYV test CA", true, nullptr, nullptr);
-  auto [server, server_key] = MakeCert("localhost", false, ca.get(), ca_key.get());
-  auto [self, self_key] = MakeCert("localhost", false, nullptr, nullptr);
+  auto [ca, caKey] = MakeCert("KYV test CA", true, nullptr, nullptr);
+  auto [server, serverKey] = MakeCert("localhost", false, ca.get(), caKey.get());
+  auto [self, selfKey] = MakeCert("localhost", false, nullptr, nullptr);
   if (!ca || !server || !self) return files;
-  WritePem(files.ca_cert, ca.get(), nullptr);
-  WritePem(files.server_cert, server.get(), nullptr);
-  WritePem(files.server_key, nullptr, server_key.get());
-  WritePem(files.self_signed_cert, self.get(), nullptr);
-  WritePem(files.self_signed_key, nullptr, self_key.get());
+  WritePem(files.caCert, ca.get(), nullptr);
+  WritePem(files.serverCert, server.get(), nullptr);
+  WritePem(files.serverKey, nullptr, serverKey.get());
+  WritePem(files.selfSignedCert, self.get(), nullptr);
+  WritePem(files.selfSignedKey, nullptr, selfKey.get());
   return files;
 }
 
-}  // namespace kyv::miner::testing
+}  // namespace kyv::testing

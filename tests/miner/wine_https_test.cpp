@@ -47,52 +47,52 @@ std::string WinePath(const std::filesystem::path& p) {
 // property, CERT_CERT_PROP_ID = 32, holding the DER bytes).
 struct RootEntry {
   std::string key;
-  std::string reg_file_text;
+  std::string regFileText;
 };
 
-RootEntry RootStoreEntry(const std::string& ca_pem) {
+RootEntry RootStoreEntry(const std::string& caPem) {
   RootEntry entry;
-  FILE* f = std::fopen(ca_pem.c_str(), "rb");
-  EXPECT_NE(f, nullptr) << ca_pem;
+  FILE* f = std::fopen(caPem.c_str(), "rb");
+  EXPECT_NE(f, nullptr) << caPem;
   if (f == nullptr) return entry;
   X509* cert = PEM_read_X509(f, nullptr, nullptr, nullptr);
   std::fclose(f);
   EXPECT_NE(cert, nullptr);
   if (cert == nullptr) return entry;
   unsigned char* der = nullptr;
-  const int der_size = i2d_X509(cert, &der);
+  const int derSize = i2d_X509(cert, &der);
   unsigned char sha1[EVP_MAX_MD_SIZE];
-  unsigned sha1_size = 0;
-  X509_digest(cert, EVP_sha1(), sha1, &sha1_size);
+  unsigned sha1Size = 0;
+  X509_digest(cert, EVP_sha1(), sha1, &sha1Size);
   X509_free(cert);
 
   char hex[4];
   std::string thumbprint;
-  for (unsigned i = 0; i < sha1_size; ++i) {
+  for (unsigned i = 0; i < sha1Size; ++i) {
     std::snprintf(hex, sizeof hex, "%02X", sha1[i]);
     thumbprint += hex;
   }
   entry.key = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\SystemCertificates\\Root\\Certificates\\" + thumbprint;
   std::vector<unsigned char> blob = {32, 0, 0, 0, 1, 0, 0, 0};
-  for (int i = 0; i < 4; ++i) blob.push_back(static_cast<unsigned char>(der_size >> (8 * i)));
-  blob.insert(blob.end(), der, der + der_size);
+  for (int i = 0; i < 4; ++i) blob.push_back(static_cast<unsigned char>(derSize >> (8 * i)));
+  blob.insert(blob.end(), der, der + derSize);
   OPENSSL_free(der);
   std::string bytes;
   for (unsigned char b : blob) {
     std::snprintf(hex, sizeof hex, "%02x", b);
     bytes += (bytes.empty() ? "" : ",") + std::string(hex);
   }
-  entry.reg_file_text = "REGEDIT4\r\n\r\n[" + entry.key + "]\r\n\"Blob\"=hex:" + bytes + "\r\n";
+  entry.regFileText = "REGEDIT4\r\n\r\n[" + entry.key + "]\r\n\"Blob\"=hex:" + bytes + "\r\n";
   return entry;
 }
 
 // The CA in the prefix's root store for the life of the object.
 class TrustedForThisTest {
  public:
-  TrustedForThisTest(const std::string& wine, const std::filesystem::path& dir, const std::string& ca_pem)
-      : wine_(wine), entry_(RootStoreEntry(ca_pem)) {
+  TrustedForThisTest(const std::string& wine, const std::filesystem::path& dir, const std::string& caPem)
+      : wine_(wine), entry_(RootStoreEntry(caPem)) {
     const auto reg = dir / "ca.reg";
-    std::ofstream(reg, std::ios::binary) << entry_.reg_file_text;
+    std::ofstream(reg, std::ios::binary) << entry_.regFileText;
     Program import(wine_, {"reg", "import", WinePath(reg)});
     EXPECT_EQ(import.Wait(), 0) << "cannot import the test CA into the wine prefix";
   }
@@ -159,13 +159,13 @@ TEST_F(WineHttps, RoundsWithTheTrustedCaAndOneLineForAnUntrustedCertificate) {
                          WinePath(dir_ / "plots"), "-mem", "64"});
     ASSERT_EQ(plot.Wait(), 0) << (plot.Drain(), plot.Errors().empty() ? "" : plot.Errors()[0]);
   }
-  TrustedForThisTest trust(wine_, std::filesystem::path(dir_.str()), files_.ca_cert);
+  TrustedForThisTest trust(wine_, std::filesystem::path(dir_.str()), files_.caCert);
 
   const std::string time = R"(^\d\d:\d\d:\d\d )";
   const std::regex round(time + R"(\[INFO\]  round finished: roundtime=\d+ms, speed=\d+\.\d\dMiB/s$)");
   {
     std::optional<Program> pool;
-    const std::string url = StartPool(pool, files_.server_cert, files_.server_key);
+    const std::string url = StartPool(pool, files_.serverCert, files_.serverKey);
     ASSERT_FALSE(url.empty());
     WriteSettings(url);
     // Every console line ends with CR LF; Program keeps a line that ends
@@ -186,7 +186,7 @@ TEST_F(WineHttps, RoundsWithTheTrustedCaAndOneLineForAnUntrustedCertificate) {
   }
   {  // A certificate nobody vouches for: one error line, no round.
     std::optional<Program> pool;
-    const std::string url = StartPool(pool, files_.self_signed_cert, files_.self_signed_key);
+    const std::string url = StartPool(pool, files_.selfSignedCert, files_.selfSignedKey);
     ASSERT_FALSE(url.empty());
     WriteSettings(url);
     Program miner(wine_, {Exe("kyv-mine.exe"), "-c", "config.yaml"}, "\r\n");

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-namespace kyv::platform::testing {
+namespace kyv::testing {
 
 RunningChild StartChild(const std::vector<std::string>& args) {
   RunningChild child;
-  Result<Pipe> out = Pipe::Create();
-  Result<Pipe> err = Pipe::Create();
+  Result<platform::Pipe> out = platform::Pipe::Create();
+  Result<platform::Pipe> err = platform::Pipe::Create();
   EXPECT_TRUE(out.ok()) << out.message();
   EXPECT_TRUE(err.ok()) << err.message();
   if (!out.ok() || !err.ok()) return child;
-  Result<std::shared_ptr<Process>> started = Process::Start({TestChildPath(), args, true}, *out, *err);
+  Result<std::shared_ptr<platform::Process>> started = platform::Process::Start({TestChildPath(), args, true}, *out, *err);
   EXPECT_TRUE(started.ok()) << started.message();
   if (!started.ok()) return child;
   EXPECT_FALSE(out->HasWriteEnd());
@@ -22,7 +22,7 @@ RunningChild StartChild(const std::vector<std::string>& args) {
   return child;
 }
 
-std::string ReadAll(const std::shared_ptr<ReadEnd>& source) {
+std::string ReadAll(const std::shared_ptr<platform::ReadEnd>& source) {
   std::string all;
   char buf[1000];
   for (;;) {
@@ -33,4 +33,4 @@ std::string ReadAll(const std::shared_ptr<ReadEnd>& source) {
   }
 }
 
-}  // namespace kyv::platform::testing
+}  // namespace kyv::testing

@@ -9,20 +9,20 @@
 #include "kyv/platform/pipe.h"
 #include "kyv/platform/process.h"
 
-namespace kyv::platform::testing {
+namespace kyv::testing {
 
 inline const char* TestChildPath() { return KYV_TEST_CHILD; }
 
 struct RunningChild {
-  std::shared_ptr<Process> process;
-  std::shared_ptr<ReadEnd> out;
-  std::shared_ptr<ReadEnd> err;
+  std::shared_ptr<platform::Process> process;
+  std::shared_ptr<platform::ReadEnd> out;
+  std::shared_ptr<platform::ReadEnd> err;
 };
 
 // Starts kyv_test_child with args; fails the calling test on a start failure.
 RunningChild StartChild(const std::vector<std::string>& args);
 
 // Everything until the end of the stream (or a failure, as "<failed: msg>").
-std::string ReadAll(const std::shared_ptr<ReadEnd>& source);
+std::string ReadAll(const std::shared_ptr<platform::ReadEnd>& source);
 
-}  // namespace kyv::platform::testing
+}  // namespace kyv::testing

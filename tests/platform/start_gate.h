@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace kyv::platform::testing {
+namespace kyv::testing {
 
 class StartGate {
  public:
@@ -27,4 +27,4 @@ class StartGate {
   int left_;
 };
 
-}  // namespace kyv::platform::testing
+}  // namespace kyv::testing

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kyv::platform::testing {
+namespace kyv::testing {
 
 std::string NoSuchFileText();    // a missing file in an existing folder
 std::string NoSuchFolderText();  // a path through a folder that is missing
@@ -12,4 +12,4 @@ std::string ExistsText();        // creating a folder that exists
 std::string NotRunnableText();   // starting a file that is not a program
 std::string RootFolder();        // the root of the working directory's volume
 
-}  // namespace kyv::platform::testing
+}  // namespace kyv::testing

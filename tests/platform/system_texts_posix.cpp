@@ -1,6 +1,6 @@
 #include "system_texts.h"
 
-namespace kyv::platform::testing {
+namespace kyv::testing {
 
 std::string NoSuchFileText() { return "No such file or directory"; }
 std::string NoSuchFolderText() { return "No such file or directory"; }
@@ -8,4 +8,4 @@ std::string ExistsText() { return "File exists"; }
 std::string NotRunnableText() { return "Permission denied"; }
 std::string RootFolder() { return "/"; }
 
-}  // namespace kyv::platform::testing
+}  // namespace kyv::testing

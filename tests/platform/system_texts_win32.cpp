@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace kyv::platform::testing {
+namespace kyv::testing {
 namespace {
 
 std::string Text(DWORD code) {
@@ -29,4 +29,4 @@ std::string ExistsText() { return Text(ERROR_ALREADY_EXISTS); }
 std::string NotRunnableText() { return Text(ERROR_BAD_EXE_FORMAT); }
 std::string RootFolder() { return "\\"; }
 
-}  // namespace kyv::platform::testing
+}  // namespace kyv::testing

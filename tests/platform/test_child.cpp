@@ -28,8 +28,8 @@ void Write(std::FILE* stream, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  kyv::platform::testing::UseBinaryStreams();
-  const std::vector<std::string> args = kyv::platform::testing::ChildArguments(argc, argv);
+  kyv::testing::UseBinaryStreams();
+  const std::vector<std::string> args = kyv::testing::ChildArguments(argc, argv);
   const size_t count = args.size();
   for (size_t i = 0; i < count; ++i) {
     const std::string& command = args[i];

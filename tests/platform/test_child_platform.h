@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace kyv::platform::testing {
+namespace kyv::testing {
 
 // argv[1..] as UTF-8 texts.
 std::vector<std::string> ChildArguments(int argc, char** argv);
@@ -13,4 +13,4 @@ std::vector<std::string> ChildArguments(int argc, char** argv);
 // Standard output and error in binary mode (no "\n" to "\r\n" on Windows).
 void UseBinaryStreams();
 
-}  // namespace kyv::platform::testing
+}  // namespace kyv::testing

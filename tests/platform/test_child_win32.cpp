@@ -10,7 +10,7 @@
 
 #include "test_child_platform.h"
 
-namespace kyv::platform::testing {
+namespace kyv::testing {
 
 std::vector<std::string> ChildArguments(int, char**) {
   int count = 0;
@@ -32,4 +32,4 @@ void UseBinaryStreams() {
   ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
-}  // namespace kyv::platform::testing
+}  // namespace kyv::testing

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-namespace kyv::platform::testing {
+namespace kyv::testing {
 
 class TestFolder {
  public:
@@ -36,4 +36,4 @@ class TestFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace kyv::platform::testing
+}  // namespace kyv::testing

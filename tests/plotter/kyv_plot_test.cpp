@@ -35,7 +35,7 @@ TEST(KyvPlot, FailuresExitNonZeroWithOneLine) {
   const std::string d = dir.str();
   const struct {
     std::vector<std::string> args;
-    const char* message_part;
+    const char* messagePart;
   } cases[] = {
       {{}, "missing -id"},
       {{"-id", "1", "-sn", "0", "-n", "x", "-path", d}, "-n needs"},
@@ -48,13 +48,13 @@ TEST(KyvPlot, FailuresExitNonZeroWithOneLine) {
   };
   for (const auto& c : cases) {
     const auto r = RunTool(kPlot, c.args);
-    EXPECT_NE(r.exit_code, 0) << c.message_part;
+    EXPECT_NE(r.exitCode, 0) << c.messagePart;
     EXPECT_TRUE(OneLine(r.err)) << r.err;
-    EXPECT_NE(r.err.find(c.message_part), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.messagePart), std::string::npos) << r.err;
   }
   EXPECT_EQ(ReadAll(dir.path() / "1_0_4"), "finished");
   const auto help = RunTool(kPlot, {"-h"});
-  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("Usage: kyv-plot -id"), std::string::npos);
 }
 
@@ -63,7 +63,7 @@ TEST(KyvPlot, ForcingAnUnknownVariantIsAnError) {
   setenv("KYV_SIMD", "avx9000", 1);
   const auto r = RunTool(kPlot, {"-id", "1", "-sn", "0", "-n", "1", "-path", dir.str()});
   unsetenv("KYV_SIMD");
-  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(OneLine(r.err)) << r.err;
   EXPECT_NE(r.err.find("avx9000"), std::string::npos);
 }
@@ -80,7 +80,7 @@ TEST(KyvPlotSlow, ReproducesPublishedPlot) {
   for (const auto& [threads, mem] : runs) {
     TempDir dir;
     const auto r = RunTool(kPlot, PublishedPlotArgs(dir, threads, mem));
-    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("\rCPU: 128 nonces done"), std::string::npos);
     EXPECT_EQ(Md5Sum(dir.path() / (kAccount + "_0_128")), kPublishedMd5) << "-t " << threads << " -mem " << mem;
   }
@@ -102,7 +102,7 @@ TEST(KyvPlotSlow, ResumesAfterKill) {
   EXPECT_FALSE(fs::exists(dir.path() / (kAccount + "_0_128")));
 
   const auto r = RunTool(kPlot, PublishedPlotArgs(dir, "3", "64"));
-  ASSERT_EQ(r.exit_code, 0) << r.err;
+  ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out.find("\rCPU: 0 nonces done"), std::string::npos) << "did not resume: " << r.out;
   EXPECT_EQ(Md5Sum(dir.path() / (kAccount + "_0_128")), kPublishedMd5);
   EXPECT_FALSE(fs::exists(record));

@@ -14,7 +14,7 @@ constexpr uint64_t kNonce = poc::kNonceSize;
 
 TEST(MemoryPlan, BatchesWithinBudget) {
   struct Case {
-    uint64_t mem_nonces, working_nonces, remaining;
+    uint64_t memNonces, workingNonces, remaining;
     size_t multiple;
     size_t batch;
     int buffers;
@@ -30,12 +30,12 @@ TEST(MemoryPlan, BatchesWithinBudget) {
       {2000, 0, 1023, 1, 1023, 1},      // just under the split size
   };
   for (const Case& c : cases) {
-    auto plan = PlanMemory(c.mem_nonces * kNonce, c.working_nonces * kNonce, c.remaining, c.multiple);
+    auto plan = PlanMemory(c.memNonces * kNonce, c.workingNonces * kNonce, c.remaining, c.multiple);
     ASSERT_TRUE(plan.ok()) << plan.message();
-    EXPECT_EQ(plan->batch, c.batch) << c.mem_nonces << " " << c.remaining << " " << c.multiple;
-    EXPECT_EQ(plan->buffers, c.buffers) << c.mem_nonces << " " << c.remaining;
-    EXPECT_LE(plan->batch * static_cast<uint64_t>(plan->buffers) * kNonce + c.working_nonces * kNonce,
-              c.mem_nonces * kNonce);
+    EXPECT_EQ(plan->batch, c.batch) << c.memNonces << " " << c.remaining << " " << c.multiple;
+    EXPECT_EQ(plan->buffers, c.buffers) << c.memNonces << " " << c.remaining;
+    EXPECT_LE(plan->batch * static_cast<uint64_t>(plan->buffers) * kNonce + c.workingNonces * kNonce,
+              c.memNonces * kNonce);
   }
 }
 

@@ -23,7 +23,7 @@ TEST(PlotArgs, ParsesTheApplicationsCommandLine) {
 TEST(PlotArgs, RejectsBadArguments) {
   const struct {
     std::vector<std::string_view> args;
-    const char* message_part;
+    const char* messagePart;
   } cases[] = {
       {{"-sn", "0", "-n", "1", "-path", "."}, "missing -id"},
       {{"-id", "1", "-n", "1", "-path", "."}, "missing -sn"},
@@ -43,8 +43,8 @@ TEST(PlotArgs, RejectsBadArguments) {
   };
   for (const auto& c : cases) {
     auto o = ParsePlotArgs(c.args);
-    ASSERT_FALSE(o.ok()) << c.message_part;
-    EXPECT_NE(o.message().find(c.message_part), std::string::npos) << o.message();
+    ASSERT_FALSE(o.ok()) << c.messagePart;
+    EXPECT_NE(o.message().find(c.messagePart), std::string::npos) << o.message();
     EXPECT_EQ(o.message().find('\n'), std::string::npos);
   }
 }

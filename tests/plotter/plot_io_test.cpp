@@ -95,9 +95,9 @@ TEST(PlotIo, WritesAtOffsetsIntoAPreallocatedFile) {
   EXPECT_TRUE(IsWritableDirectory(dir.path().string()));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
       << "the write probe must leave nothing behind";
-  auto free_space = FreeSpace(dir.path().string());
-  ASSERT_TRUE(free_space.ok()) << free_space.message();
-  EXPECT_GT(*free_space, 0u);
+  auto freeSpace = FreeSpace(dir.path().string());
+  ASSERT_TRUE(freeSpace.ok()) << freeSpace.message();
+  EXPECT_GT(*freeSpace, 0u);
 }
 
 TEST(PlotIo, SmallRecordIsReplacedWholeAndRemoved) {

@@ -27,18 +27,18 @@ uint8_t Pattern(uint64_t nonce, uint64_t scoop, size_t byte) {
 }
 
 // Fills every scoop with a pattern of (nonce, scoop, byte); fails on call
-// number `fail_at` (1-based) when set.
+// number `failAt` (1-based) when set.
 class FakeProducer final : public NonceProducer {
  public:
   uint64_t working = 0;
-  int fail_at = 0;
+  int failAt = 0;
   std::vector<std::pair<uint64_t, size_t>> calls;
 
   uint64_t WorkingBytes() const override { return working; }
   Status Produce(uint64_t, uint64_t start, size_t count, const BatchBuffer& batch,
                  std::atomic<uint64_t>& done) override {
     calls.emplace_back(start, count);
-    if (static_cast<int>(calls.size()) == fail_at) return Fail("producer failed");
+    if (static_cast<int>(calls.size()) == failAt) return Fail("producer failed");
     for (size_t s = 0; s < poc::kScoopsPerNonce; ++s)
       for (size_t j = 0; j < count; ++j)
         for (size_t b = 0; b < poc::kScoopSize; ++b)
@@ -48,13 +48,13 @@ class FakeProducer final : public NonceProducer {
   }
 };
 
-PlotOptions Options(const TempDir& dir, uint64_t nonces, uint64_t mem_nonces) {
+PlotOptions Options(const TempDir& dir, uint64_t nonces, uint64_t memNonces) {
   PlotOptions o;
   o.account = 42;
   o.start = 1000;
   o.nonces = nonces;
   o.path = dir.str();
-  o.mem_bytes = mem_nonces * poc::kNonceSize;
+  o.mem_bytes = memNonces * poc::kNonceSize;
   return o;
 }
 
@@ -109,7 +109,7 @@ TEST(RunPlot, ResumesAfterAFailureWithoutRedoingFlushedBatches) {
   TempDir dir;
   {
     FakeProducer failing;
-    failing.fail_at = 3;
+    failing.failAt = 3;
     Quiet out;
     Status s = RunPlot(Options(dir, 40, 13), failing, out.get());
     ASSERT_FALSE(s.ok());
@@ -134,15 +134,15 @@ TEST(RunPlot, RefusesWithOneLineAndLeavesFilesAlone) {
   fs::create_directory(dir.path() / "sub");
   std::ofstream(dir.path() / "a_file") << "x";
   std::ofstream(dir.path() / "sub" / "42_1000_4") << "finished";
-  auto opts = [&](const std::string& path, uint64_t nonces, uint64_t mem_nonces) {
-    PlotOptions o = Options(dir, nonces, mem_nonces);
+  auto opts = [&](const std::string& path, uint64_t nonces, uint64_t memNonces) {
+    PlotOptions o = Options(dir, nonces, memNonces);
     o.path = path;
     return o;
   };
   const struct {
     PlotOptions options;
     uint64_t working;
-    const char* message_part;
+    const char* messagePart;
   } cases[] = {
       {opts((dir.path() / "missing").string(), 4, 8), 0, "directory does not exist"},
       {opts((dir.path() / "a_file").string(), 4, 8), 0, "not a directory"},
@@ -153,8 +153,8 @@ TEST(RunPlot, RefusesWithOneLineAndLeavesFilesAlone) {
   for (const auto& c : cases) {
     producer.working = c.working;
     Status s = RunPlot(c.options, producer, out.get());
-    ASSERT_FALSE(s.ok()) << c.message_part;
-    EXPECT_NE(s.message().find(c.message_part), std::string::npos) << s.message();
+    ASSERT_FALSE(s.ok()) << c.messagePart;
+    EXPECT_NE(s.message().find(c.messagePart), std::string::npos) << s.message();
     EXPECT_EQ(s.message().find('\n'), std::string::npos);
   }
   EXPECT_TRUE(producer.calls.empty());
@@ -169,13 +169,13 @@ TEST(RunPlot, WriteFailureIsReported) {
   Quiet out;
   rlimit old{};
   getrlimit(RLIMIT_FSIZE, &old);
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   rlimit small = old;
   small.rlim_cur = 1 << 20;
   setrlimit(RLIMIT_FSIZE, &small);
   Status s = RunPlot(Options(dir, 16, 20), producer, out.get());
   setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, old_handler);
+  std::signal(SIGXFSZ, oldHandler);
   ASSERT_FALSE(s.ok());
   EXPECT_NE(s.message().find("42_1000_16.plotting"), std::string::npos) << s.message();
   EXPECT_NE(s.message().find("File too large"), std::string::npos) << s.message();

@@ -17,10 +17,10 @@
 
 extern char** environ;
 
-namespace kyv::plotter::testing {
+namespace kyv::testing {
 
 struct ToolResult {
-  int exit_code = -1;
+  int exitCode = -1;
   std::string out, err;
 };
 
@@ -80,7 +80,7 @@ inline ToolResult RunTool(const std::string& program, const std::vector<std::str
   ToolResult r;
   const pid_t pid = Spawn(program, args, out, err);
   if (pid < 0) return r;
-  r.exit_code = WaitExit(pid);
+  r.exitCode = WaitExit(pid);
   r.out = ReadAll(out);
   r.err = ReadAll(err);
   return r;
@@ -93,4 +93,4 @@ inline std::string Md5Sum(const std::filesystem::path& file) {
   return ReadAll(logs.path() / "out").substr(0, 32);
 }
 
-}  // namespace kyv::plotter::testing
+}  // namespace kyv::testing

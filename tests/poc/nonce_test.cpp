@@ -46,11 +46,11 @@ TEST(Mining, HitOfZeroScoopAndEveryVariantAgrees) {
     ScoopHits(gensig, scoops.data(), 37, hits.data());
     EXPECT_EQ(hits, expected) << SimdName(level);
     const BestHit best = FindBestHit(gensig, scoops.data(), 37);
-    size_t min_index = 0;
+    size_t minIndex = 0;
     for (size_t i = 1; i < 37; ++i)
-      if (expected[i] < expected[min_index]) min_index = i;
-    EXPECT_EQ(best.index, min_index);
-    EXPECT_EQ(best.hit, expected[min_index]);
+      if (expected[i] < expected[minIndex]) minIndex = i;
+    EXPECT_EQ(best.index, minIndex);
+    EXPECT_EQ(best.hit, expected[minIndex]);
   }
   EXPECT_EQ(FindBestHit(gensig, scoops.data(), 0).hit, UINT64_MAX);
 }

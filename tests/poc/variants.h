@@ -10,27 +10,27 @@
 
 #include "kyv/poc/simd.h"
 
-namespace kyv::poc::testing {
+namespace kyv::testing {
 
-inline std::vector<SimdLevel> SupportedLevels() {
-  std::vector<SimdLevel> levels;
-  for (SimdLevel level : kAllSimdLevels)
-    if (SimdSupported(level)) levels.push_back(level);
+inline std::vector<poc::SimdLevel> SupportedLevels() {
+  std::vector<poc::SimdLevel> levels;
+  for (poc::SimdLevel level : poc::kAllSimdLevels)
+    if (poc::SimdSupported(level)) levels.push_back(level);
   return levels;
 }
 
 // Forces `level` for the lifetime of the object; restores the best variant.
 class ForcedSimd {
  public:
-  explicit ForcedSimd(SimdLevel level) {
-    setenv("KYV_SIMD", SimdName(level), 1);
-    Status s = InitSimdFromEnv();
+  explicit ForcedSimd(poc::SimdLevel level) {
+    setenv("KYV_SIMD", poc::SimdName(level), 1);
+    Status s = poc::InitSimdFromEnv();
     EXPECT_TRUE(s.ok()) << s.message();
-    EXPECT_EQ(ActiveSimd(), level);
+    EXPECT_EQ(poc::ActiveSimd(), level);
   }
   ~ForcedSimd() {
     unsetenv("KYV_SIMD");
-    (void)InitSimdFromEnv();
+    (void)poc::InitSimdFromEnv();
   }
   ForcedSimd(const ForcedSimd&) = delete;
   ForcedSimd& operator=(const ForcedSimd&) = delete;
@@ -46,4 +46,4 @@ inline std::string Hex(const uint8_t* data, size_t size) {
   return out;
 }
 
-}  // namespace kyv::poc::testing
+}  // namespace kyv::testing

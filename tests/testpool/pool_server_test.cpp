@@ -37,8 +37,8 @@ TEST(PoolServer, ServesMiningInfoSubmissionsAndStatus) {
   EXPECT_EQ(nlohmann::json::parse(status->body)["submissions"].size(), 1u);
 
   // A second pool on the same port is refused with a message.
-  PoolState other_state(config);
-  PoolServer other(other_state);
+  PoolState otherState(config);
+  PoolServer other(otherState);
   EXPECT_FALSE(other.Bind("127.0.0.1", *port).ok());
 
   server.Stop();

@@ -84,8 +84,8 @@ TEST(PoolState, ChecksEverySubmission) {
   // Without a deadline the pool computes it.
   EXPECT_EQ(json::parse(submit({{"accountId", "77"}, {"nonce", "5"}}).body)["deadline"], d);
 
-  const json wrong_height = json::parse(submit({{"accountId", "77"}, {"nonce", "5"}, {"blockheight", "999"}}).body);
-  EXPECT_EQ(wrong_height["errorCode"], "1005");
+  const json wrongHeight = json::parse(submit({{"accountId", "77"}, {"nonce", "5"}, {"blockheight", "999"}}).body);
+  EXPECT_EQ(wrongHeight["errorCode"], "1005");
   const json mismatch =
       json::parse(submit({{"accountId", "77"}, {"nonce", "5"}, {"deadline", std::to_string(d + 1)}}).body);
   EXPECT_EQ(mismatch["error"]["code"], 1004);

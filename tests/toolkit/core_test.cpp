@@ -131,7 +131,7 @@ TEST(CreateFromLayout, ReportsProgrammingErrorsAndCreatesNothing) {
   EXPECT_NE(misfit.message().find("member Edit1 does not fit"), std::string::npos) << misfit.message();
   EXPECT_EQ(MainWindow(), mainBefore);
 
-  test::RegisterTestWindow();
+  kyv::testing::RegisterTestWindow();
   auto wrongClass = CreateFromLayout<TFormBroken>("TFormTest");
   EXPECT_FALSE(wrongClass.ok());
 }

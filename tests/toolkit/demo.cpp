@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
   namespace tk = kyv::toolkit;
   tk::Application app(argc, argv);
-  tk::test::TFormTest* w = tk::test::NewTestWindow();
+  kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
   w->SetCaption("KYV Miner 中文测试");
   w->ListViewItems->AddColumn().SetCaption("路径");
   w->ListViewItems->AddColumn().SetCaption("容量");

@@ -7,7 +7,7 @@ namespace kyv::toolkit {
 namespace {
 
 TEST(ListView, ColumnsRowsAndCells) {
-  ListView* list = test::NewTestWindow()->ListViewItems;
+  ListView* list = kyv::testing::NewTestWindow()->ListViewItems;
   EXPECT_TRUE(list->IsReportStyle());
   EXPECT_TRUE(list->IsRowSelect());
   EXPECT_TRUE(list->IsReadOnly());
@@ -61,7 +61,7 @@ TEST(ListView, ColumnsRowsAndCells) {
 }
 
 TEST(ListView, StyleFlagsSwitchOff) {
-  ListView* list = test::NewTestWindow()->ListViewItems;
+  ListView* list = kyv::testing::NewTestWindow()->ListViewItems;
   list->SetReportStyle(false);
   list->SetRowSelect(false);
   list->SetReadOnly(false);

@@ -6,37 +6,37 @@
 
 #include "kyv/toolkit/toolkit.h"
 
-namespace kyv::toolkit::test {
+namespace kyv::testing {
 
-class TFormTest : public Window {
+class TFormTest : public toolkit::Window {
  public:
-  ListView* ListViewItems = nullptr;
-  GroupBox* GroupBox1 = nullptr;
-  Button* ButtonInner = nullptr;
-  Edit* EditName = nullptr;
-  Label* LabelStatus = nullptr;
-  Button* ButtonGo = nullptr;
-  ComboBox* ComboBoxPick = nullptr;
-  ProgressBar* ProgressBar1 = nullptr;
-  Label* LabelAuto = nullptr;
+  toolkit::ListView* ListViewItems = nullptr;
+  toolkit::GroupBox* GroupBox1 = nullptr;
+  toolkit::Button* ButtonInner = nullptr;
+  toolkit::Edit* EditName = nullptr;
+  toolkit::Label* LabelStatus = nullptr;
+  toolkit::Button* ButtonGo = nullptr;
+  toolkit::ComboBox* ComboBoxPick = nullptr;
+  toolkit::ProgressBar* ProgressBar1 = nullptr;
+  toolkit::Label* LabelAuto = nullptr;
 
   int created = 0, goClicks = 0, edits = 0, picks = 0, resizes = 0, closes = 0, labelClicks = 0, formClicks = 0;
-  CloseAction closeAction = CloseAction::Hide;
+  toolkit::CloseAction closeAction = toolkit::CloseAction::Hide;
   std::vector<long long> menuTags;
-  PopupMenu* menu = nullptr;
+  toolkit::PopupMenu* menu = nullptr;
   bool* destroyed = nullptr;  // set on destruction when not null
 
   ~TFormTest() override;
-  const Bindings& GetBindings() const override;
+  const toolkit::Bindings& GetBindings() const override;
 
-  void OnFormCreate(Object& sender);
-  void OnFormClose(Object& sender, CloseAction& action);
-  void OnFormResize(Object& sender);
-  void OnFormClick(Object& sender);
-  void OnButtonGoClick(Object& sender);
-  void OnEditNameChange(Object& sender);
-  void OnComboBoxPickChange(Object& sender);
-  void OnLabelStatusClick(Object& sender);
+  void OnFormCreate(toolkit::Object& sender);
+  void OnFormClose(toolkit::Object& sender, toolkit::CloseAction& action);
+  void OnFormResize(toolkit::Object& sender);
+  void OnFormClick(toolkit::Object& sender);
+  void OnButtonGoClick(toolkit::Object& sender);
+  void OnEditNameChange(toolkit::Object& sender);
+  void OnComboBoxPickChange(toolkit::Object& sender);
+  void OnLabelStatusClick(toolkit::Object& sender);
 };
 
 // Registers TFormTest (once; later calls do nothing).
@@ -45,4 +45,4 @@ void RegisterTestWindow();
 // A new TFormTest; fails the calling test when creation fails.
 TFormTest* NewTestWindow();
 
-}  // namespace kyv::toolkit::test
+}  // namespace kyv::testing

@@ -13,7 +13,7 @@ namespace kyv::toolkit {
 namespace {
 
 TEST(UiThread, WorkersChangeALabelWhileTheLoopRuns) {
-  test::TFormTest* w = test::NewTestWindow();
+  kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
   SetMainWindow(w);
   constexpr int kWorkers = 4;
   constexpr int kCalls = 50;

@@ -18,8 +18,8 @@
 namespace kyv::toolkit {
 namespace {
 
-using test::NewTestWindow;
-using test::TFormTest;
+using kyv::testing::NewTestWindow;
+using kyv::testing::TFormTest;
 
 // The top-level widget whose title is `caption`.
 QWidget* TopLevel(const std::string& caption) {
@@ -38,7 +38,7 @@ W* ChildWithText(QWidget* top, const char* text) {
 }
 
 TEST(Window, CreateBindsEveryMemberThenRunsCreate) {
-  TFormTest* w = NewTestWindow();
+  kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
   EXPECT_EQ(w->created, 1);
   EXPECT_EQ(w->Name(), "TFormTest");
   EXPECT_EQ(w->Caption(), "FormTest");
@@ -60,14 +60,14 @@ TEST(Window, CreateBindsEveryMemberThenRunsCreate) {
   // An auto-size label takes its text's size, whatever the layout said.
   EXPECT_GT(w->LabelAuto->Bounds().width, 10);
 
-  TFormTest* second = NewTestWindow();
+  kyv::testing::TFormTest* second = kyv::testing::NewTestWindow();
   EXPECT_NE(second, w);
   EXPECT_NE(second->ButtonGo, w->ButtonGo);
   EXPECT_EQ(second->created, 1);
 }
 
 TEST(Window, NativeInputReachesTheHandlers) {
-  TFormTest* w = NewTestWindow();
+  kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
   w->SetCaption("输入测试");
   w->Show();
   QWidget* top = TopLevel("输入测试");
@@ -91,7 +91,7 @@ TEST(Window, NativeInputReachesTheHandlers) {
 }
 
 TEST(Window, EditAndDropDownChanges) {
-  TFormTest* w = NewTestWindow();
+  kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
   EXPECT_EQ(w->edits, 0);  // the layout text fires nothing
   w->EditName->SetText("abc");
   w->EditName->SetText("abc");
@@ -114,7 +114,7 @@ TEST(Window, EditAndDropDownChanges) {
 }
 
 TEST(Window, ProgressBarKeepsItsPositionInRange) {
-  TFormTest* w = NewTestWindow();
+  kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
   ProgressBar* bar = w->ProgressBar1;
   EXPECT_EQ(bar->Minimum(), 0);
   EXPECT_EQ(bar->Position(), 0);
@@ -130,7 +130,7 @@ TEST(Window, ProgressBarKeepsItsPositionInRange) {
 
 TEST(Window, AnchorsFollowTheWindowSize) {
   for (bool shown : {false, true}) {
-    TFormTest* w = NewTestWindow();
+    kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
     if (shown) w->Show();
     const int resizesBefore = w->resizes;
     w->Resize({500, 360});  // +100, +60
@@ -160,7 +160,7 @@ TEST(Window, AnchorsFollowTheWindowSize) {
 }
 
 TEST(Window, SizeLimitsAndCentring) {
-  TFormTest* w = NewTestWindow();
+  kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
   w->SetMaxSize({400, 300});
   EXPECT_EQ(w->MaxSize(), (Size{400, 300}));
   w->Resize({600, 500});
@@ -181,7 +181,7 @@ TEST(Window, SizeLimitsAndCentring) {
 }
 
 TEST(Window, CloseHidesOrFreesAsTheHandlerDecides) {
-  TFormTest* kept = NewTestWindow();
+  kyv::testing::TFormTest* kept = kyv::testing::NewTestWindow();
   kept->Show();
   EXPECT_TRUE(kept->IsVisible());
   kept->Close();
@@ -193,7 +193,7 @@ TEST(Window, CloseHidesOrFreesAsTheHandlerDecides) {
   kept->Close();
 
   bool destroyed = false;
-  TFormTest* freed = NewTestWindow();
+  kyv::testing::TFormTest* freed = kyv::testing::NewTestWindow();
   freed->destroyed = &destroyed;
   freed->closeAction = CloseAction::Free;
   freed->Show();
@@ -204,8 +204,8 @@ TEST(Window, CloseHidesOrFreesAsTheHandlerDecides) {
 }
 
 TEST(Window, RunEventLoopShowsTheMainWindowAndEndsWhenItCloses) {
-  TFormTest* main = NewTestWindow();
-  TFormTest* other = NewTestWindow();
+  kyv::testing::TFormTest* main = kyv::testing::NewTestWindow();
+  kyv::testing::TFormTest* other = kyv::testing::NewTestWindow();
   SetMainWindow(main);
   EXPECT_EQ(MainWindow(), main);
   other->Show();
@@ -223,7 +223,7 @@ TEST(Window, RunEventLoopShowsTheMainWindowAndEndsWhenItCloses) {
 }
 
 TEST(Window, PopupMenuItemsReportTheirTag) {
-  TFormTest* w = NewTestWindow();
+  kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
   ASSERT_EQ(w->ListViewItems->GetPopupMenu(), w->menu);
   ASSERT_EQ(w->menu->ItemCount(), 2);
   EXPECT_EQ(w->menu->Item(0)->Caption(), "移除路径");

@@ -2,6 +2,7 @@
 #include <map>
 
 #include "assets/assets.h"
+#include "assets/tool_names.h"
 
 namespace kyv::assets {
 
@@ -11,13 +12,13 @@ using Accessor = Result<std::string> (*)();
 
 const std::map<std::string, Accessor, std::less<>>& Registry() {
   static const std::map<std::string, Accessor, std::less<>> registry = {
-      {"XPlotter.exe", &xplotter_exe},
+      {std::string(kPlotterFileName), &xplotter_exe},
       {"devices.txt", &devices_txt},
-      {"gpuPlotGenerator.exe", &gpuplotgenerator_exe},
+      {std::string(kGpuPlotterFileName), &gpuplotgenerator_exe},
       {"kernel/nonce.cl", &kernel_nonce_cl},
       {"kernel/shabal.cl", &kernel_shabal_cl},
       {"kernel/util.cl", &kernel_util_cl},
-      {"scavenger.exe", &scavenger_exe},
+      {std::string(kMinerFileName), &scavenger_exe},
   };
   return registry;
 }

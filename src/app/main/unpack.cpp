@@ -1,6 +1,7 @@
 #include "main/unpack.h"
 
 #include "assets/assets.h"
+#include "assets/tool_names.h"
 #include "kyv/platform/files.h"
 #include "utils/home.h"
 #include "utils/path.h"
@@ -8,9 +9,11 @@
 namespace kyv::app {
 
 void unpack() {
-  const std::string folder = utils::GetHomePath("miner");
+  const std::string folder = utils::GetHomePath(std::string(assets::kToolsFolderName));
   (void)platform::CreateDirectory(folder, kToolsFolderMode);  // usually exists already
-  for (const char* name : {"scavenger.exe", "gpuPlotGenerator.exe", "XPlotter.exe"}) saveFile(folder, name);
+  for (std::string_view name : {assets::kMinerFileName, assets::kGpuPlotterFileName, assets::kPlotterFileName}) {
+    saveFile(folder, std::string(name));
+  }
 }
 
 void saveFile(const std::string& folder, const std::string& name) {

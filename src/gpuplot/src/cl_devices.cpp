@@ -13,7 +13,7 @@ constexpr cl_int kPlatformNotFoundKhr = -1001;
 
 Error NoPlatform() { return Fail("No OpenCL platform found"); }
 
-Result<std::vector<cl_platform_id>> platformIds() {
+Result<std::vector<cl_platform_id>> PlatformIds() {
   cl_uint count = 0;
   cl_int err = clGetPlatformIDs(0, nullptr, &count);
   if (err == kPlatformNotFoundKhr || (err == CL_SUCCESS && count == 0)) return NoPlatform();
@@ -24,7 +24,7 @@ Result<std::vector<cl_platform_id>> platformIds() {
   return ids;
 }
 
-Result<std::vector<cl_device_id>> deviceIds(cl_platform_id platform) {
+Result<std::vector<cl_device_id>> DeviceIds(cl_platform_id platform) {
   cl_uint count = 0;
   cl_int err = clGetDeviceIDs(platform, CL_DEVICE_TYPE_ALL, 0, nullptr, &count);
   if (err == CL_DEVICE_NOT_FOUND) return std::vector<cl_device_id>{};
@@ -35,7 +35,7 @@ Result<std::vector<cl_device_id>> deviceIds(cl_platform_id platform) {
   return ids;
 }
 
-std::string platformText(cl_platform_id platform, cl_platform_info what) {
+std::string PlatformText(cl_platform_id platform, cl_platform_info what) {
   size_t size = 0;
   if (clGetPlatformInfo(platform, what, 0, nullptr, &size) != CL_SUCCESS || size == 0) return {};
   std::string text(size, '\0');
@@ -44,7 +44,7 @@ std::string platformText(cl_platform_id platform, cl_platform_info what) {
   return text;
 }
 
-std::string deviceText(cl_device_id device, cl_device_info what) {
+std::string DeviceText(cl_device_id device, cl_device_info what) {
   size_t size = 0;
   if (clGetDeviceInfo(device, what, 0, nullptr, &size) != CL_SUCCESS || size == 0) return {};
   std::string text(size, '\0');
@@ -54,35 +54,35 @@ std::string deviceText(cl_device_id device, cl_device_info what) {
 }
 
 template <typename T>
-Status deviceValue(cl_device_id device, cl_device_info what, T& out) {
+Status DeviceValue(cl_device_id device, cl_device_info what, T& out) {
   const cl_int err = clGetDeviceInfo(device, what, sizeof(T), &out, nullptr);
   if (err != CL_SUCCESS) return ClFail("Cannot query the OpenCL device", err);
   return Ok();
 }
 
-std::string typeText(cl_device_type type) {
+std::string TypeText(cl_device_type type) {
   if (type & CL_DEVICE_TYPE_GPU) return "GPU";
   if (type & CL_DEVICE_TYPE_CPU) return "CPU";
   if (type & CL_DEVICE_TYPE_ACCELERATOR) return "accelerator";
   return "other";
 }
 
-std::string mib(cl_ulong bytes) { return std::to_string(bytes / (1024 * 1024)) + " MiB"; }
+std::string Mib(cl_ulong bytes) { return std::to_string(bytes / (1024 * 1024)) + " MiB"; }
 
 }  // namespace
 
 Result<DeviceInfo> QueryDevice(cl_device_id device) {
   DeviceInfo info;
-  info.name = deviceText(device, CL_DEVICE_NAME);
-  info.vendor = deviceText(device, CL_DEVICE_VENDOR);
-  info.version = deviceText(device, CL_DEVICE_VERSION);
+  info.name = DeviceText(device, CL_DEVICE_NAME);
+  info.vendor = DeviceText(device, CL_DEVICE_VENDOR);
+  info.version = DeviceText(device, CL_DEVICE_VERSION);
   cl_bool little = CL_TRUE;
-  for (Status s : {deviceValue(device, CL_DEVICE_TYPE, info.type),
-                   deviceValue(device, CL_DEVICE_MAX_COMPUTE_UNITS, info.computeUnits),
-                   deviceValue(device, CL_DEVICE_GLOBAL_MEM_SIZE, info.globalMemSize),
-                   deviceValue(device, CL_DEVICE_MAX_MEM_ALLOC_SIZE, info.maxAllocSize),
-                   deviceValue(device, CL_DEVICE_MAX_WORK_GROUP_SIZE, info.maxWorkGroupSize),
-                   deviceValue(device, CL_DEVICE_ENDIAN_LITTLE, little)}) {
+  for (Status s : {DeviceValue(device, CL_DEVICE_TYPE, info.type),
+                   DeviceValue(device, CL_DEVICE_MAX_COMPUTE_UNITS, info.computeUnits),
+                   DeviceValue(device, CL_DEVICE_GLOBAL_MEM_SIZE, info.globalMemSize),
+                   DeviceValue(device, CL_DEVICE_MAX_MEM_ALLOC_SIZE, info.maxAllocSize),
+                   DeviceValue(device, CL_DEVICE_MAX_WORK_GROUP_SIZE, info.maxWorkGroupSize),
+                   DeviceValue(device, CL_DEVICE_ENDIAN_LITTLE, little)}) {
     if (!s) return s.error();
   }
   info.littleEndian = little == CL_TRUE;
@@ -90,15 +90,15 @@ Result<DeviceInfo> QueryDevice(cl_device_id device) {
 }
 
 Result<std::vector<PlatformInfo>> ListPlatforms() {
-  auto platforms = platformIds();
+  auto platforms = PlatformIds();
   if (!platforms) return platforms.error();
   std::vector<PlatformInfo> result;
   for (cl_platform_id id : *platforms) {
     PlatformInfo platform;
-    platform.name = platformText(id, CL_PLATFORM_NAME);
-    platform.vendor = platformText(id, CL_PLATFORM_VENDOR);
-    platform.version = platformText(id, CL_PLATFORM_VERSION);
-    auto devices = deviceIds(id);
+    platform.name = PlatformText(id, CL_PLATFORM_NAME);
+    platform.vendor = PlatformText(id, CL_PLATFORM_VENDOR);
+    platform.version = PlatformText(id, CL_PLATFORM_VERSION);
+    auto devices = DeviceIds(id);
     if (!devices) return devices.error();
     for (cl_device_id device : *devices) {
       auto info = QueryDevice(device);
@@ -119,9 +119,9 @@ std::string FormatDeviceList(const std::vector<PlatformInfo>& platforms) {
     if (platform.devices.empty()) out += "  no devices\n";
     for (size_t d = 0; d < platform.devices.size(); ++d) {
       const DeviceInfo& device = platform.devices[d];
-      out += "  Device " + std::to_string(d) + ": " + device.name + " (" + typeText(device.type) +
+      out += "  Device " + std::to_string(d) + ": " + device.name + " (" + TypeText(device.type) +
              ", " + std::to_string(device.computeUnits) + " compute units, " +
-             mib(device.globalMemSize) + " memory, " + mib(device.maxAllocSize) +
+             Mib(device.globalMemSize) + " memory, " + Mib(device.maxAllocSize) +
              " largest buffer, work-group size up to " + std::to_string(device.maxWorkGroupSize) +
              ")\n";
     }
@@ -130,7 +130,7 @@ std::string FormatDeviceList(const std::vector<PlatformInfo>& platforms) {
 }
 
 Result<DeviceRef> FindDevice(size_t platformIndex, size_t deviceIndex) {
-  auto platforms = platformIds();
+  auto platforms = PlatformIds();
   if (!platforms) return platforms.error();
   const size_t platformCount = platforms->size();
   if (platformIndex >= platformCount) {
@@ -139,7 +139,7 @@ Result<DeviceRef> FindDevice(size_t platformIndex, size_t deviceIndex) {
                 (platformCount == 1 ? " platform found)" : " platforms found)"));
   }
   cl_platform_id platform = (*platforms)[platformIndex];
-  auto devices = deviceIds(platform);
+  auto devices = DeviceIds(platform);
   if (!devices) return devices.error();
   const size_t deviceCount = devices->size();
   if (deviceIndex >= deviceCount) {

@@ -7,7 +7,7 @@
 namespace kyv::gpuplot {
 namespace {
 
-std::string buildLog(cl_program program, cl_device_id device) {
+std::string BuildLog(cl_program program, cl_device_id device) {
   size_t size = 0;
   if (clGetProgramBuildInfo(program, device, CL_PROGRAM_BUILD_LOG, 0, nullptr, &size) !=
           CL_SUCCESS ||
@@ -36,7 +36,7 @@ Result<ProgramHandle> BuildProgram(cl_context context, cl_device_id device,
   err = clBuildProgram(program.get(), 1, &device, allOptions.c_str(), nullptr, nullptr);
   if (err == CL_BUILD_PROGRAM_FAILURE) {
     return Fail("The OpenCL kernels failed to build. Build log:\n" +
-                    buildLog(program.get(), device),
+                    BuildLog(program.get(), device),
                 err);
   }
   if (err != CL_SUCCESS) return ClFail("Cannot build the OpenCL kernels", err);

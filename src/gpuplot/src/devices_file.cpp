@@ -15,7 +15,7 @@ constexpr const char* kLayout =
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::vector<std::string_view> fields(std::string_view line) {
+std::vector<std::string_view> Fields(std::string_view line) {
   std::vector<std::string_view> out;
   size_t i = 0;
   while (i < line.size()) {
@@ -28,7 +28,7 @@ std::vector<std::string_view> fields(std::string_view line) {
 }
 
 template <typename T>
-bool parseNumber(std::string_view text, T& out) {
+bool ParseNumber(std::string_view text, T& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
@@ -46,14 +46,14 @@ Result<std::vector<DeviceConfig>> ParseDevicesFile(std::string_view text,
     std::string_view line = text.substr(0, eol);
     text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const auto parts = fields(line);
+    const auto parts = Fields(line);
     if (parts.empty() || parts.front().front() == '#') continue;
 
     const std::string where = source + " line " + std::to_string(lineNumber) + ": ";
     DeviceConfig config;
-    if (parts.size() != 5 || !parseNumber(parts[0], config.platform) ||
-        !parseNumber(parts[1], config.device) || !parseNumber(parts[2], config.globalWork) ||
-        !parseNumber(parts[3], config.localWork) || !parseNumber(parts[4], config.hashesPerCall)) {
+    if (parts.size() != 5 || !ParseNumber(parts[0], config.platform) ||
+        !ParseNumber(parts[1], config.device) || !ParseNumber(parts[2], config.globalWork) ||
+        !ParseNumber(parts[3], config.localWork) || !ParseNumber(parts[4], config.hashesPerCall)) {
       return Fail(where + kLayout);
     }
     if (config.globalWork == 0 || config.localWork == 0 || config.hashesPerCall == 0) {

@@ -28,7 +28,7 @@ Result<std::unique_ptr<GpuNonceProducer>> GpuNonceProducer::Open(
     auto info = QueryDevice(ref->device);
     if (!info) return info.error();
     if (info->type & CL_DEVICE_TYPE_CPU) {
-      producer->workingBytes_ += uint64_t{config.globalWork} * (2 * kNonceBytes + 16);
+      producer->workingBytes_ += uint64_t{config.globalWork} * (2 * poc::kNonceSize + poc::kSeedSize);
     }
     producer->batchMultiple_ += config.globalWork;
     producer->engines_.push_back(std::move(*engine));

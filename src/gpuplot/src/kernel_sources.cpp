@@ -9,7 +9,7 @@ namespace kyv::gpuplot {
 namespace {
 
 // Replaces `text` by the file's contents when the file exists.
-Status overrideFrom(const std::filesystem::path& path, std::string& text) {
+Status OverrideFrom(const std::filesystem::path& path, std::string& text) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return Ok();
   std::ifstream in(path, std::ios::binary);
@@ -28,7 +28,7 @@ Result<KernelSources> LoadKernelSources(const std::filesystem::path& kernelDir) 
   for (auto [name, text] : {std::pair{"util.cl", &sources.util},
                             std::pair{"shabal.cl", &sources.shabal},
                             std::pair{"nonce.cl", &sources.nonce}}) {
-    if (Status s = overrideFrom(kernelDir / name, *text); !s) return s.error();
+    if (Status s = OverrideFrom(kernelDir / name, *text); !s) return s.error();
   }
   return sources;
 }

@@ -6,26 +6,25 @@
 #include "kyv/gpuplot/cl_devices.h"
 #include "kyv/gpuplot/cl_error.h"
 #include "kyv/gpuplot/cl_program.h"
+#include "kyv/poc/constants.h"
 
 namespace kyv::gpuplot {
 namespace {
 
 // Per work item: the nonce and its 16-byte seed, as the kernels lay it out.
-constexpr uint64_t kScratchBytes = kNonceBytes + 16;
-constexpr uint32_t kHashesPerNonce = 8192;
-constexpr size_t kScoopBytes = 64;
-constexpr size_t kScoopsPerNonce = 4096;
+constexpr uint64_t kScratchBytes = poc::kNonceSize + poc::kSeedSize;
+constexpr uint32_t kHashesPerNonce = static_cast<uint32_t>(poc::kHashesPerNonce);
 
-std::string mib(uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB"; }
+std::string Mib(uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB"; }
 
-bool isWorkSizeError(cl_int err) {
+bool IsWorkSizeError(cl_int err) {
   return err == CL_INVALID_WORK_GROUP_SIZE || err == CL_INVALID_WORK_ITEM_SIZE ||
          err == CL_INVALID_GLOBAL_WORK_SIZE;
 }
 
 // Sets the kernel's arguments in order; the first failure's code, if any.
 template <typename... Args>
-cl_int setArgs(cl_kernel kernel, const Args&... args) {
+cl_int SetArgs(cl_kernel kernel, const Args&... args) {
   cl_int err = CL_SUCCESS;
   cl_uint index = 0;
   ((err = err != CL_SUCCESS ? err : clSetKernelArg(kernel, index, sizeof(Args), &args), ++index),
@@ -35,7 +34,7 @@ cl_int setArgs(cl_kernel kernel, const Args&... args) {
 
 }  // namespace
 
-Error GpuNonceEngine::refused(const std::string& why) const {
+Error GpuNonceEngine::Refused(const std::string& why) const {
   return Fail("Work size refused by OpenCL device " + std::to_string(config_.device) +
               " of platform " + std::to_string(config_.platform) + " (" + deviceName_ +
               "): " + why);
@@ -82,7 +81,7 @@ Result<std::unique_ptr<GpuNonceEngine>> GpuNonceEngine::Open(const DeviceConfig&
     if (err != CL_SUCCESS) return ClFail(std::string("Cannot find the kernel ") + name, err);
   }
 
-  if (Status s = engine->checkWorkSizes(ref->device, info->maxAllocSize, info->globalMemSize,
+  if (Status s = engine->CheckWorkSizes(ref->device, info->maxAllocSize, info->globalMemSize,
                                         info->maxWorkGroupSize);
       !s) {
     return s.error();
@@ -92,17 +91,17 @@ Result<std::unique_ptr<GpuNonceEngine>> GpuNonceEngine::Open(const DeviceConfig&
                                               items * kScratchBytes, nullptr, &err));
   if (err != CL_SUCCESS) return ClFail("Cannot allocate the nonce buffers on " + info->name, err);
   engine->output_ = MemHandle(clCreateBuffer(engine->context_.get(), CL_MEM_WRITE_ONLY,
-                                             items * kNonceBytes, nullptr, &err));
+                                             items * poc::kNonceSize, nullptr, &err));
   if (err != CL_SUCCESS) return ClFail("Cannot allocate the output buffer on " + info->name, err);
   return engine;
 }
 
-Status GpuNonceEngine::checkWorkSizes(cl_device_id device, uint64_t maxAlloc,
+Status GpuNonceEngine::CheckWorkSizes(cl_device_id device, uint64_t maxAlloc,
                                       uint64_t globalMem, size_t maxGroup) {
   const uint32_t global = config_.globalWork;
   const uint32_t local = config_.localWork;
   if (local > maxGroup) {
-    return refused("local work size " + std::to_string(local) +
+    return Refused("local work size " + std::to_string(local) +
                    " exceeds the device's maximum work-group size " + std::to_string(maxGroup));
   }
   for (cl_kernel kernel : {seedKernel_.get(), hashKernel_.get(), finishKernel_.get()}) {
@@ -111,25 +110,25 @@ Status GpuNonceEngine::checkWorkSizes(cl_device_id device, uint64_t maxAlloc,
                                                 sizeof kernelGroup, &kernelGroup, nullptr);
     if (err != CL_SUCCESS) return ClFail("Cannot query the kernels' work-group size", err);
     if (local > kernelGroup) {
-      return refused("local work size " + std::to_string(local) +
+      return Refused("local work size " + std::to_string(local) +
                      " exceeds the kernels' maximum work-group size " +
                      std::to_string(kernelGroup));
     }
   }
   if (global % local != 0) {
-    return refused("global work size " + std::to_string(global) +
+    return Refused("global work size " + std::to_string(global) +
                    " is not a multiple of the local work size " + std::to_string(local));
   }
   const uint64_t scratchBytes = uint64_t{global} * kScratchBytes;
   if (scratchBytes > maxAlloc) {
-    return refused("global work size " + std::to_string(global) + " needs a buffer of " +
-                   mib(scratchBytes) + ", more than the device's largest buffer of " +
-                   mib(maxAlloc));
+    return Refused("global work size " + std::to_string(global) + " needs a buffer of " +
+                   Mib(scratchBytes) + ", more than the device's largest buffer of " +
+                   Mib(maxAlloc));
   }
-  const uint64_t totalBytes = scratchBytes + uint64_t{global} * kNonceBytes;
+  const uint64_t totalBytes = scratchBytes + uint64_t{global} * poc::kNonceSize;
   if (totalBytes > globalMem) {
-    return refused("global work size " + std::to_string(global) + " needs " + mib(totalBytes) +
-                   " of device memory, more than the device's " + mib(globalMem));
+    return Refused("global work size " + std::to_string(global) + " needs " + Mib(totalBytes) +
+                   " of device memory, more than the device's " + Mib(globalMem));
   }
   return Ok();
 }
@@ -149,24 +148,24 @@ Status GpuNonceEngine::Start(uint64_t account, uint64_t startNonce, uint32_t cou
   auto run = [&](cl_kernel kernel) -> Status {
     const cl_int err = clEnqueueNDRangeKernel(queue_.get(), kernel, 1, nullptr, &global, &local,
                                               0, nullptr, nullptr);
-    if (isWorkSizeError(err)) return refused(ClErrorName(err));
+    if (IsWorkSizeError(err)) return Refused(ClErrorName(err));
     if (err != CL_SUCCESS) return ClFail("OpenCL device " + deviceName_ + " failed to plot", err);
     return Ok();
   };
   auto argFail = [&](cl_int err) { return ClFail("Cannot set the kernel arguments", err); };
 
-  cl_int err = setArgs(seedKernel_.get(), scratch, acc, start, n);
+  cl_int err = SetArgs(seedKernel_.get(), scratch, acc, start, n);
   if (err != CL_SUCCESS) return argFail(err);
   if (Status s = run(seedKernel_.get()); !s) return s;
 
   for (cl_uint first = 0; first < kHashesPerNonce; first += config_.hashesPerCall) {
     const cl_uint last = std::min<cl_uint>(first + config_.hashesPerCall, kHashesPerNonce);
-    err = setArgs(hashKernel_.get(), scratch, first, last, n);
+    err = SetArgs(hashKernel_.get(), scratch, first, last, n);
     if (err != CL_SUCCESS) return argFail(err);
     if (Status s = run(hashKernel_.get()); !s) return s;
   }
 
-  err = setArgs(finishKernel_.get(), scratch, output, n);
+  err = SetArgs(finishKernel_.get(), scratch, output, n);
   if (err != CL_SUCCESS) return argFail(err);
   if (Status s = run(finishKernel_.get()); !s) return s;
 
@@ -177,25 +176,25 @@ Status GpuNonceEngine::Start(uint64_t account, uint64_t startNonce, uint32_t cou
 }
 
 Status GpuNonceEngine::Finish(std::span<uint8_t> out) {
-  if (out.size() != pending_ * kNonceBytes) {
+  if (out.size() != pending_ * poc::kNonceSize) {
     pending_ = 0;
     static_cast<void>(clFinish(queue_.get()));
     return Fail("Invalid output buffer for the batch");
   }
-  return FinishInto(out.data(), pending_ * kScoopBytes);
+  return FinishInto(out.data(), pending_ * poc::kScoopSize);
 }
 
 Status GpuNonceEngine::FinishInto(uint8_t* dst, size_t rowPitch) {
   const uint32_t count = pending_;
   pending_ = 0;
-  const size_t row = count * kScoopBytes;
+  const size_t row = count * poc::kScoopSize;
   if (count == 0 || rowPitch < row) {
     static_cast<void>(clFinish(queue_.get()));
     return Fail("Invalid output buffer for the batch");
   }
   // One rectangle read: 4096 rows (scoops) of count * 64 bytes each.
   const size_t origin[3] = {0, 0, 0};
-  const size_t region[3] = {row, kScoopsPerNonce, 1};
+  const size_t region[3] = {row, poc::kScoopsPerNonce, 1};
   const cl_int err =
       clEnqueueReadBufferRect(queue_.get(), output_.get(), CL_TRUE, origin, origin, region, row,
                               0, rowPitch, 0, dst, 0, nullptr, nullptr);

@@ -11,13 +11,19 @@ namespace {
 constexpr int kUnset = -1;
 std::atomic<int> g_active{kUnset};
 
-SimdLevel InitialLevel() {
+// KYV_SIMD, read and parsed in this one place; BestSimd() when it is unset
+// or empty.
+Result<SimdLevel> RequestedLevel() {
   const char* env = std::getenv("KYV_SIMD");
-  if (env != nullptr && *env != '\0') {
-    auto level = ParseSimdName(env);
-    if (level.ok() && SimdSupported(*level)) return *level;
-  }
-  return BestSimd();
+  if (env == nullptr || *env == '\0') return BestSimd();
+  auto level = ParseSimdName(env);
+  if (!level.ok()) return Fail("KYV_SIMD: " + level.message());
+  return level;
+}
+
+SimdLevel InitialLevel() {
+  auto level = RequestedLevel();
+  return level.ok() && SimdSupported(*level) ? *level : BestSimd();
 }
 
 }  // namespace
@@ -78,10 +84,8 @@ Status SelectSimd(SimdLevel level) {
 }
 
 Status InitSimdFromEnv() {
-  const char* env = std::getenv("KYV_SIMD");
-  if (env == nullptr || *env == '\0') return SelectSimd(BestSimd());
-  auto level = ParseSimdName(env);
-  if (!level.ok()) return Fail("KYV_SIMD: " + level.message());
+  auto level = RequestedLevel();
+  if (!level.ok()) return level.error();
   Status selected = SelectSimd(*level);
   if (!selected.ok()) return Fail("KYV_SIMD: " + selected.message());
   return Ok();

@@ -33,7 +33,6 @@ std::atomic<UiWaker*> waker{nullptr};
 struct Application::Impl {
   std::unique_ptr<QApplication> app;
   std::unique_ptr<UiWaker> waker;
-  bool mainOnTaskBar = true;
 };
 
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
@@ -65,7 +64,8 @@ Application::~Application() {
   impl_->app.reset();
 }
 
-void Application::SetMainWindowOnTaskBar(bool on) { impl_->mainOnTaskBar = on; }
+// Every top-level Qt window has its own task bar entry already.
+void Application::SetMainWindowOnTaskBar(bool) {}
 
 bool detail::PostToUiThread(std::function<void()> fn) {
   QCoreApplication* app = QCoreApplication::instance();

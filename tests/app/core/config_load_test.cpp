@@ -108,7 +108,7 @@ TEST(ConfigLoad, FollowsTheReaderRules) {
 }
 
 TEST(ConfigLoad, ReadFailureIsReturnedUnchanged) {
-  test::TempDir dir;
+  kyv::testing::TempDir dir;
   const std::string path = dir.file("absent.yaml");
   Config config = Prefilled();
   const Status status = LoadConfigFromFile(path, config);
@@ -121,7 +121,7 @@ TEST(ConfigLoad, ReadFailureIsReturnedUnchanged) {
 }
 
 TEST(ConfigLoad, ReadsTheFileAtThePath) {
-  test::TempDir dir;
+  kyv::testing::TempDir dir;
   const std::string path = dir.file("config.yaml");
   std::ofstream(path) << "url: http://file\n";
   Config config = Prefilled();
@@ -132,8 +132,8 @@ TEST(ConfigLoad, ReadsTheFileAtThePath) {
 // Inputs that must fail or load without a crash; none may store anything but
 // what the document really says.
 TEST(ConfigLoad, SurvivesHostileInput) {
-  const std::string deep_sequence = "url: " + std::string(100000, '[');
-  const std::string deep_mapping = [] {
+  const std::string deepSequence = "url: " + std::string(100000, '[');
+  const std::string deepMapping = [] {
     std::string text;
     for (int i = 0; i < 2500; ++i) text += std::string(static_cast<std::size_t>(i), ' ') + "k:\n";
     return text;
@@ -143,7 +143,7 @@ TEST(ConfigLoad, SurvivesHostileInput) {
   const std::string huge = "url: " + std::string(10 * 1024 * 1024, 'u') + "\n";
   const std::string aliases = "a: &a [x, x]\nb: &b [*a, *a]\nc: &c [*b, *b]\nplot_dirs: [*c, *c]\n";
 
-  for (const std::string* input : std::initializer_list<const std::string*>{&deep_sequence, &deep_mapping, &garbage, &aliases}) {
+  for (const std::string* input : std::initializer_list<const std::string*>{&deepSequence, &deepMapping, &garbage, &aliases}) {
     Config config = Prefilled();
     EXPECT_FALSE(LoadConfigFromText("c.yaml", *input, config).ok());
     EXPECT_EQ(ConfigToYaml(config), Expect({}));

@@ -130,7 +130,7 @@ TEST(ConfigSave, WritesExactBytesAndReadsBackTheSameRecord) {
 }
 
 TEST(ConfigSave, SaveToReplacesTheFileWhole) {
-  test::TempDir dir;
+  kyv::testing::TempDir dir;
   const std::string path = dir.file("config.yaml");
   {
     std::ofstream old(path, std::ios::binary);
@@ -142,7 +142,7 @@ TEST(ConfigSave, SaveToReplacesTheFileWhole) {
 }
 
 TEST(ConfigSave, FailureIsReportedAndKeepsTheRecord) {
-  test::TempDir dir;
+  kyv::testing::TempDir dir;
   Config config = Defaults();
   const Status status = config.SaveTo(dir.file("missing/config.yaml"));
   EXPECT_FALSE(status.ok());
@@ -151,7 +151,7 @@ TEST(ConfigSave, FailureIsReportedAndKeepsTheRecord) {
 }
 
 TEST(ConfigSave, SaveWritesConfigYamlInTheWorkingDirectory) {
-  test::TempDir dir;
+  kyv::testing::TempDir dir;
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
   const Status status = Defaults().Save();

@@ -9,7 +9,7 @@ namespace kyv::gui {
 namespace {
 
 TEST(DiskUsage, FailedQueriesGiveZeros) {
-  test::TempDir dir;
+  kyv::testing::TempDir dir;
   const std::string paths[] = {"", dir.file("does-not-exist"), std::string("/tmp\0/x", 7),
                                dir.path() + std::string(1, '\0')};
   for (const std::string& path : paths) {
@@ -21,7 +21,7 @@ TEST(DiskUsage, FailedQueriesGiveZeros) {
 }
 
 TEST(DiskUsage, ReportsTheVolumeOfADirectory) {
-  test::TempDir dir;
+  kyv::testing::TempDir dir;
   const Result<kyv::platform::VolumeSpace> space = kyv::platform::QueryVolumeSpace(dir.path());
   ASSERT_TRUE(space.ok()) << space.message();
   const DiskStatus status = DiskUsage(dir.path());

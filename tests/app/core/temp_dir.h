@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-namespace kyv::test {
+namespace kyv::testing {
 
 class TempDir {
  public:
@@ -32,4 +32,4 @@ class TempDir {
   std::string path_;
 };
 
-}  // namespace kyv::test
+}  // namespace kyv::testing

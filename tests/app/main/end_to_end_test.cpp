@@ -23,9 +23,6 @@ std::string Last(const std::string& text, const std::string& marker, const char*
 }
 
 TEST_F(MainWindowTest, RealMinerOnARealPlotFeedsTheStatusLines) {
-#if !defined(KYV_PLOT_PROGRAM) || !defined(KYV_MINE_PROGRAM) || !defined(KYV_POOL_PROGRAM)
-  GTEST_SKIP() << "kyv-plot, kyv-mine or kyv-pool not built";
-#else
   const std::string plots = home_.path() + "/plots";
   fs::create_directories(plots);
   {
@@ -73,7 +70,6 @@ TEST_F(MainWindowTest, RealMinerOnARealPlotFeedsTheStatusLines) {
   EXPECT_EQ(form_->ListViewPath->Row(0).Cell(1), size);
   // Each copied line keeps its own line end and gets one more.
   EXPECT_NE(copies.find("TiB\n\n"), std::string::npos) << copies;
-#endif
 }
 
 }  // namespace

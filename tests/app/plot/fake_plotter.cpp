@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace kyv::gui::testing {
+namespace kyv::testing {
 
 TempFolder::TempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "kyv-plot-test-XXXXXX").string();
@@ -40,4 +40,4 @@ std::string ReadWholeFile(const std::filesystem::path& file) {
   return text.str();
 }
 
-}  // namespace kyv::gui::testing
+}  // namespace kyv::testing

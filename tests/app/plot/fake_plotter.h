@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-namespace kyv::gui::testing {
+namespace kyv::testing {
 
 class TempFolder {
  public:
@@ -31,4 +31,4 @@ std::string RecordArguments(const std::filesystem::path& file);
 
 std::string ReadWholeFile(const std::filesystem::path& file);
 
-}  // namespace kyv::gui::testing
+}  // namespace kyv::testing

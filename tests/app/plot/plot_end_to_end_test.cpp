@@ -11,8 +11,10 @@
 #include "plot_window_fixture.h"
 #include "utils/random.h"
 
-namespace kyv::gui::testing {
+namespace kyv::testing {
 namespace {
+
+using gui::TFormPlot;
 
 namespace fs = std::filesystem;
 
@@ -21,9 +23,6 @@ constexpr int64_t kNonces = 32;
 using Child = kyv::testing::LineChild;
 
 TEST_F(PlotWindowTest, RealPlotterMakesAPlotThatTheMinerMines) {
-#if !defined(KYV_PLOT_PROGRAM) || !defined(KYV_MINE_PROGRAM) || !defined(KYV_POOL_PROGRAM)
-  GTEST_SKIP() << "kyv-plot, kyv-mine or kyv-pool not built";
-#else
   fs::create_directories(plotter_.parent_path());
   fs::copy_file(KYV_PLOT_PROGRAM, plotter_);
   gui::testing::SetNoncesPerCapacityUnit(kNonces);
@@ -77,8 +76,7 @@ TEST_F(PlotWindowTest, RealPlotterMakesAPlotThatTheMinerMines) {
   const int64_t nonce = std::stoll(accepted.substr(accepted.find("nonce=") + 6));
   EXPECT_GE(nonce, startNonce);
   EXPECT_LT(nonce, startNonce + kNonces);
-#endif
 }
 
 }  // namespace
-}  // namespace kyv::gui::testing
+}  // namespace kyv::testing

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <thread>
 
 #include "fake_plotter.h"
 
@@ -68,14 +67,9 @@ class Recorder {
   int finishedCalls_ = 0;
 };
 
-// The job's tasks end right after the finished call; wait for them so no
-// task outlives the recorder it calls.
-bool WaitTasksEnded() {
-  for (int i = 0; i < 4000 && PlotJob::RunningTasks() > 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return PlotJob::RunningTasks() == 0;
-}
+// The job's tasks end right after the finished call; join them so no task
+// outlives the recorder it calls.
+bool WaitTasksEnded() { return PlotJob::JoinAll(std::chrono::seconds(20)); }
 
 class PlotJobTest : public ::testing::Test {
  protected:

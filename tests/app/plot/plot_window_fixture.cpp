@@ -9,7 +9,7 @@
 #include "gui/plot/plot_job.h"
 #include "kyv/toolkit/toolkit.h"
 
-namespace kyv::gui::testing {
+namespace kyv::testing {
 
 void PlotWindowTest::SetUp() {
   if (const char* home = std::getenv("HOME")) {
@@ -29,8 +29,8 @@ void PlotWindowTest::SetUp() {
 }
 
 void PlotWindowTest::TearDown() {
-  KillAllPlotters();
-  EXPECT_TRUE(PumpUntil([] { return PlotJob::RunningTasks() == 0; })) << "plot job tasks still running";
+  gui::KillAllPlotters();
+  EXPECT_TRUE(PumpUntil([] { return gui::PlotJob::JoinEnded(); })) << "plot job tasks still running";
   gui::testing::SetFreeSpaceSource(nullptr);
   gui::testing::SetNoncesPerCapacityUnit(0);
   if (hadHome_) {
@@ -43,14 +43,14 @@ void PlotWindowTest::TearDown() {
 // The windows stay hidden unless a test needs them shown: painting on the
 // offscreen platform hands work to Qt's own thread pool, whose hand-offs the
 // thread sanitizer cannot see into, and the handlers work the same hidden.
-TFormPlot* PlotWindowTest::NewWindow() {
-  auto form = toolkit::CreateFromLayout<TFormPlot>("TFormPlot");
+gui::TFormPlot* PlotWindowTest::NewWindow() {
+  auto form = toolkit::CreateFromLayout<gui::TFormPlot>("TFormPlot");
   EXPECT_TRUE(form.ok()) << form.message();
   if (!form.ok()) return nullptr;
   return *form;
 }
 
-void PlotWindowTest::Fill(TFormPlot* form, const std::string& dir, const std::string& capacity,
+void PlotWindowTest::Fill(gui::TFormPlot* form, const std::string& dir, const std::string& capacity,
                           const std::string& cache, const std::string& id, const std::string& threads) {
   toolkit::testing::QueueDirectoryChoice({true, dir});
   form->ButtonSel->Click();
@@ -76,8 +76,8 @@ void PlotWindowTest::Pump(std::chrono::milliseconds duration) {
   PumpUntil([] { return false; }, duration);
 }
 
-bool PlotWindowTest::WaitIdle(TFormPlot* form) {
+bool PlotWindowTest::WaitIdle(gui::TFormPlot* form) {
   return PumpUntil([form] { return form->fields.process == nullptr && form->LabelInfo->Caption() == "已完成"; });
 }
 
-}  // namespace kyv::gui::testing
+}  // namespace kyv::testing

@@ -15,22 +15,22 @@
 #include "fake_plotter.h"
 #include "gui/plot/tform_plot.h"
 
-namespace kyv::gui::testing {
+namespace kyv::testing {
 
 class PlotWindowTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  TFormPlot* NewWindow();
+  gui::TFormPlot* NewWindow();
   // Chooses dir through the picker (queued answer) and fills the edits.
-  void Fill(TFormPlot* form, const std::string& dir, const std::string& capacity, const std::string& cache,
+  void Fill(gui::TFormPlot* form, const std::string& dir, const std::string& capacity, const std::string& cache,
             const std::string& id, const std::string& threads);
   void WritePlotter(const std::string& body);
   // Pumps events until cond holds or the limit passes; returns cond().
   bool PumpUntil(const std::function<bool()>& cond, std::chrono::milliseconds limit = std::chrono::seconds(20));
   void Pump(std::chrono::milliseconds duration);
-  bool WaitIdle(TFormPlot* form);
+  bool WaitIdle(gui::TFormPlot* form);
 
   TempFolder home_;
   std::filesystem::path plotDir_;
@@ -40,4 +40,4 @@ class PlotWindowTest : public ::testing::Test {
   bool hadHome_ = false;
 };
 
-}  // namespace kyv::gui::testing
+}  // namespace kyv::testing

@@ -7,8 +7,10 @@
 #include "plot_window_fixture.h"
 #include "utils/random.h"
 
-namespace kyv::gui::testing {
+namespace kyv::testing {
 namespace {
+
+using gui::TFormPlot;
 
 namespace tk = toolkit;
 
@@ -238,7 +240,7 @@ TEST_F(PlotWindowTest, CloseAndKillAllEndEveryPlotter) {
   a->Close();  // hides and kills; process stays until the plotter has exited
   EXPECT_FALSE(a->IsVisible());
   ASSERT_TRUE(WaitIdle(a));
-  KillAllPlotters();  // the other two windows' plotters
+  gui::KillAllPlotters();  // the other two windows' plotters
   ASSERT_TRUE(WaitIdle(b));
   ASSERT_TRUE(WaitIdle(c));
 }
@@ -258,4 +260,4 @@ TEST_F(PlotWindowTest, LanguageChangeWhilePlottingKeepsTheStopCaption) {
 }
 
 }  // namespace
-}  // namespace kyv::gui::testing
+}  // namespace kyv::testing

@@ -5,8 +5,10 @@
 #include "kyv/platform/system.h"
 #include "plot_window_fixture.h"
 
-namespace kyv::gui::testing {
+namespace kyv::testing {
 namespace {
+
+using gui::TFormPlot;
 
 namespace tk = toolkit;
 
@@ -141,4 +143,4 @@ TEST_F(PlotWindowTest, CheckMessagesInEnglish) {
 }
 
 }  // namespace
-}  // namespace kyv::gui::testing
+}  // namespace kyv::testing

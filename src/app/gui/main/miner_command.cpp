@@ -1,5 +1,6 @@
 #include "gui/main/miner_command.h"
 
+#include "assets/tool_names.h"
 #include "kyv/platform/system.h"
 #include "utils/home.h"
 #include "utils/invocation.h"
@@ -7,7 +8,7 @@
 
 namespace kyv::gui {
 
-std::string MinerProgramPath() { return utils::GetHomePath("miner/scavenger.exe"); }
+std::string MinerProgramPath() { return utils::GetHomePath(assets::ToolPath(assets::kMinerFileName)); }
 
 std::string MinerSettingsPath(std::string_view invocationPath,
                               const std::function<bool(const std::string&)>& exists,

@@ -1,4 +1,4 @@
-#include "gui/plot/plot_checks.h"
+#include "plot_checks.h"
 
 #include "core/convert.h"
 #include "gui/plot/plot_command.h"

@@ -1,55 +1,59 @@
 #include "gui/plot/plot_job.h"
 
-#include <chrono>
+#include <list>
 #include <system_error>
 #include <thread>
-#include <vector>
+#include <utility>
 
 namespace kyv::gui {
 
 namespace {
 
-// How long the waiter lets the readers drain the pipes after the plotter's
-// exit before it interrupts them.
-constexpr auto kDrainTime = std::chrono::seconds(2);
-
-std::atomic<int> gRunningTasks{0};
-
-// The jobs whose waiter has not finished, for StopAll.
-struct JobRegistry {
+// The jobs of the process from RunTasks on, each with its waiter thread,
+// until that thread has been joined.
+struct JobList {
+  struct Entry {
+    std::shared_ptr<PlotJob> job;
+    std::thread waiter;
+    bool ended = false;  // the waiter has returned from its last call
+  };
   std::mutex mutex;
-  std::vector<std::weak_ptr<PlotJob>> jobs;
+  std::condition_variable changed;
+  std::list<Entry> entries;
 };
 
-JobRegistry& Registry() {
-  static JobRegistry* registry = new JobRegistry;  // outlives every task
-  return *registry;
+JobList& Jobs() {
+  static JobList* jobs = new JobList;  // outlives every task, even at exit
+  return *jobs;
 }
 
-void Unregister(const PlotJob* job) {
-  JobRegistry& registry = Registry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
-  std::erase_if(registry.jobs, [&](const std::weak_ptr<PlotJob>& entry) {
-    auto alive = entry.lock();
-    return !alive || alive.get() == job;
-  });
-}
-
-// Runs body on a task of its own that keeps the job alive until it ends.
-// False when no thread could be made.
-bool StartTask(std::shared_ptr<PlotJob> job, void (PlotJob::*body)()) {
-  gRunningTasks.fetch_add(1);
-  try {
-    std::thread([job = std::move(job), body]() mutable {
-      ((*job).*body)();
-      job.reset();
-      gRunningTasks.fetch_sub(1);
-    }).detach();
-    return true;
-  } catch (const std::system_error&) {
-    gRunningTasks.fetch_sub(1);
-    return false;
+// Takes the ended entries out of the list (the caller holds its lock) and
+// joins their threads after the lock is released.
+class EndedEntries {
+ public:
+  explicit EndedEntries(JobList& jobs) {
+    for (auto it = jobs.entries.begin(); it != jobs.entries.end();) {
+      auto next = std::next(it);
+      if (it->ended) ended_.splice(ended_.end(), jobs.entries, it);
+      it = next;
+    }
   }
+  void Join() {
+    for (auto& entry : ended_) entry.waiter.join();
+    ended_.clear();
+  }
+
+ private:
+  std::list<JobList::Entry> ended_;
+};
+
+void MarkEnded(const PlotJob* job) {
+  JobList& jobs = Jobs();
+  std::lock_guard<std::mutex> lock(jobs.mutex);
+  for (auto& entry : jobs.entries) {
+    if (entry.job.get() == job) entry.ended = true;
+  }
+  jobs.changed.notify_all();
 }
 
 }  // namespace
@@ -63,76 +67,91 @@ Result<std::shared_ptr<PlotJob>> PlotJob::Launch(const std::string& program, con
   options.program = program;
   options.args = args;
   options.hideWindow = true;
-  auto process = platform::Process::Start(options, *out, *err);
-  if (!process) return process.error();
-  return std::shared_ptr<PlotJob>(new PlotJob(std::move(*process), out->TakeReadEnd(), err->TakeReadEnd()));
+  auto run = ChildRun::Start(options, *out, *err);
+  if (!run) return run.error();
+  return std::shared_ptr<PlotJob>(new PlotJob(std::move(*run)));
 }
 
 void PlotJob::RunTasks(Callbacks callbacks) {
   callbacks_ = std::move(callbacks);
-  {
-    JobRegistry& registry = Registry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.jobs.push_back(weak_from_this());
+  (void)JoinEnded();
+  JobList& jobs = Jobs();
+  std::lock_guard<std::mutex> lock(jobs.mutex);
+  JobList::Entry& entry = jobs.entries.emplace_back();
+  entry.job = shared_from_this();
+  try {
+    entry.waiter = std::thread([this] {
+      AwaitEnd();
+      MarkEnded(this);
+    });
+  } catch (const std::system_error&) {
+    // Without a waiter nobody would notice the plotter's end, so it is
+    // stopped instead; no reader has been started.
+    jobs.entries.pop_back();
+    (void)Stop();
   }
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    runningReaders_ = 2;
-  }
-  // A reader that cannot run counts as ended; without a waiter nobody would
-  // notice the plotter's end, so it is stopped instead.
-  if (!StartTask(shared_from_this(), &PlotJob::ReadOutput)) ReaderEnded();
-  if (!StartTask(shared_from_this(), &PlotJob::ReadErrors)) ReaderEnded();
-  if (!StartTask(shared_from_this(), &PlotJob::AwaitEnd)) (void)Stop();
 }
 
 Status PlotJob::Stop() {
   std::lock_guard<std::mutex> lock(mutex_);
-  Status killed = process_->Kill();
+  Status killed = process()->Kill();
   if (killed) stopped_ = true;
   return killed;
 }
 
 void PlotJob::StopAll() {
-  std::vector<std::shared_ptr<PlotJob>> alive;
+  std::vector<std::shared_ptr<PlotJob>> running;
   {
-    JobRegistry& registry = Registry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    for (const auto& entry : registry.jobs) {
-      if (auto job = entry.lock()) alive.push_back(std::move(job));
+    JobList& jobs = Jobs();
+    std::lock_guard<std::mutex> lock(jobs.mutex);
+    for (const auto& entry : jobs.entries) {
+      if (!entry.ended) running.push_back(entry.job);
     }
   }
-  for (const auto& job : alive) (void)job->Stop();
+  for (const auto& job : running) (void)job->Stop();
 }
 
-int PlotJob::RunningTasks() { return gRunningTasks.load(); }
+bool PlotJob::JoinEnded() {
+  JobList& jobs = Jobs();
+  std::unique_lock<std::mutex> lock(jobs.mutex);
+  EndedEntries ended(jobs);
+  const bool none = jobs.entries.empty();
+  lock.unlock();
+  ended.Join();
+  return none;
+}
+
+bool PlotJob::JoinAll(std::chrono::milliseconds limit) {
+  JobList& jobs = Jobs();
+  std::unique_lock<std::mutex> lock(jobs.mutex);
+  jobs.changed.wait_for(lock, limit, [&] {
+    for (const auto& entry : jobs.entries) {
+      if (!entry.ended) return false;
+    }
+    return true;
+  });
+  lock.unlock();
+  return JoinEnded();
+}
 
 void PlotJob::HandOn(const std::string& text) {
   callbacks_.runOnUi([&] { callbacks_.updateInfo(text); });
 }
 
-void PlotJob::ReaderEnded() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  --runningReaders_;
-  readersChanged_.notify_all();
-}
-
 void PlotJob::AwaitEnd() {
-  auto waited = process_->Wait();
-  std::unique_lock<std::mutex> lock(mutex_);
-  readersChanged_.wait_for(lock, kDrainTime, [&] { return runningReaders_ == 0; });
-  stopSignal_.store(true);
-  out_->Interrupt();
-  err_->Interrupt();
-  readersChanged_.wait(lock, [&] { return runningReaders_ == 0; });
+  run_->StartReaders(
+      [this](std::shared_ptr<platform::ReadEnd> source, const StopSignal& stop) { ReadOutput(*source, stop); },
+      [this](std::shared_ptr<platform::ReadEnd> source, const StopSignal& stop) { ReadErrors(*source, stop); });
+  auto waited = run_->Finish();
   PlotJobEnd end;
   end.waited = waited.ok();
   end.exitCode = waited.ok() ? *waited : 0;
-  end.stopped = stopped_;
-  end.lastErrorLine = lastErrorLine_;
-  lock.unlock();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    end.stopped = stopped_;
+    end.lastErrorLine = lastErrorLine_;
+  }
   callbacks_.runOnUi([&] { callbacks_.finished(end); });
-  Unregister(this);
 }
 
 }  // namespace kyv::gui

@@ -1,4 +1,4 @@
-#include "gui/plot/plot_window_state.h"
+#include "plot_window_state.h"
 
 #include <functional>
 

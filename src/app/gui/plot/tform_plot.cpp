@@ -4,8 +4,8 @@
 
 #include "core/convert.h"
 #include "gui/plot/plot_job.h"
-#include "gui/plot/plot_window_state.h"
 #include "language/language.h"
+#include "plot_window_state.h"
 
 namespace kyv::gui {
 

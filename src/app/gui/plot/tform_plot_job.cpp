@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <limits>
 
-#include "gui/plot/plot_checks.h"
+#include "assets/tool_names.h"
 #include "gui/plot/plot_command.h"
 #include "gui/plot/plot_job.h"
 #include "gui/plot/plot_progress.h"
-#include "gui/plot/plot_window_state.h"
 #include "kyv/platform/console.h"
 #include "language/language.h"
+#include "plot_checks.h"
+#include "plot_window_state.h"
 #include "utils/home.h"
 
 namespace kyv::gui {
@@ -45,7 +46,7 @@ void TFormPlot::OnButtonStartClick(toolkit::Object&) {
     toolkit::ShowMessageBox(Translate(checked.message()));
     return;
   }
-  const std::string program = utils::GetHomePath("miner/XPlotter.exe");
+  const std::string program = utils::GetHomePath(assets::ToolPath(assets::kPlotterFileName));
   PlotCommand command;
   command.accountId = checked->accountId;
   command.startNonce = DrawStartNonce();

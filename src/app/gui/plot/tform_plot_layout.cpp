@@ -1,7 +1,7 @@
 // The plot window's stored layout, its binding table and its registration.
 #include "gui/plot/tform_plot.h"
 
-#include "gui/plot/plot_window_state.h"
+#include "plot_window_state.h"
 
 namespace kyv::gui {
 

@@ -26,8 +26,6 @@
 
 namespace kyv::gpuplot {
 
-inline constexpr uint64_t kNonceBytes = 262144;
-
 // How the work items' nonce buffers lie in device memory: interleaved word
 // by word (coalesced accesses on a GPU) or one after the other (cache-friendly
 // on a processor). kAuto picks contiguous for CPU devices, else interleaved.
@@ -45,7 +43,7 @@ class GpuNonceEngine {
   // Queues nonces startNonce .. startNonce + count - 1 of `account`;
   // 1 <= count <= batchCapacity().
   Status Start(uint64_t account, uint64_t startNonce, uint32_t count);
-  // Waits for the queued batch; `out` holds count * kNonceBytes bytes.
+  // Waits for the queued batch; `out` holds count * poc::kNonceSize bytes.
   Status Finish(std::span<uint8_t> out);
   // The same into a wider scoop-major buffer: scoop s of the batch's nonce k
   // goes to dst + s * rowPitch + k * 64 (rowPitch >= count * 64).
@@ -53,9 +51,9 @@ class GpuNonceEngine {
 
  private:
   GpuNonceEngine() = default;
-  Status checkWorkSizes(cl_device_id device, uint64_t maxAlloc, uint64_t globalMem,
+  Status CheckWorkSizes(cl_device_id device, uint64_t maxAlloc, uint64_t globalMem,
                         size_t maxGroup);
-  Error refused(const std::string& why) const;
+  Error Refused(const std::string& why) const;
 
   DeviceConfig config_;
   std::string deviceName_;

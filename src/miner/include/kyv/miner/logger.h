@@ -46,7 +46,6 @@ class Logger {
   void Error(std::string_view m) { Log(LogLevel::kError, m); }
   void Warn(std::string_view m) { Log(LogLevel::kWarn, m); }
   void Info(std::string_view m) { Log(LogLevel::kInfo, m); }
-  void Debug(std::string_view m) { Log(LogLevel::kDebug, m); }
 
  private:
   std::mutex mutex_;

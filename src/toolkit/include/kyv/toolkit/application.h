@@ -32,7 +32,7 @@ class Application {
   Application& operator=(const Application&) = delete;
 
   // Gives the main window its own entry on the task bar. With the Qt backend
-  // every top-level window already has one, so this only records the wish.
+  // every top-level window already has one, so this does nothing there.
   void SetMainWindowOnTaskBar(bool on);
 
   struct Impl;

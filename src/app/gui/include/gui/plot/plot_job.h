@@ -2,20 +2,23 @@
 //
 // `Launch` creates the two pipes and starts the plotter hidden; on failure it
 // returns the failure's message text and nothing runs. `RunTasks` then starts
-// the tasks: one reader of standard output, which splits it both at carriage
-// returns and at line feeds (plot_output.h), one reader of standard error,
-// split at carriage returns, and the waiter. The readers hand every piece to
+// the waiter, which starts the two readers of the job's child run
+// (core/child_run.h): one reader of standard output, which splits it both at
+// carriage returns and at line feeds (plot_output.h), and one reader of
+// standard error, split at carriage returns. The readers hand every piece to
 // `Callbacks::updateInfo` through `Callbacks::runOnUi`, which must run the
 // function on the UI thread and return after it has run. Standard output has
 // one reader, not one per way of splitting, so each of its bytes reaches
 // exactly one piece, in order, and each copy on standard output appears once.
 //
-// The waiter waits for the plotter's exit, gives the readers a moment to
-// drain what the plotter wrote before it exited, then sets the stop flag and
-// interrupts both read ends so no reader stays blocked (a grandchild may hold
-// the pipes), waits for both readers, and calls `Callbacks::finished` once on
-// the UI thread with how the plotter ended. Only then does the job's last
-// task end. The tasks keep the job alive; the owner may drop its reference
+// The waiter finishes the child run (it waits for the plotter's exit, lets
+// the readers drain, interrupts them and joins them), then calls
+// `Callbacks::finished` once on the UI thread with how the plotter ended.
+//
+// Ownership: from `RunTasks` on, the process's list of plot jobs holds the
+// job and owns its waiter thread; the job's child run owns the readers. The
+// list joins the waiter of every job whose tasks have ended when the next job
+// starts, and in `JoinEnded` and `JoinAll`. The window may drop its reference
 // at any time, and the callbacks decide whether the window still cares.
 //
 // `Stop` kills the plotter as the user's own stop (any thread). A kill that
@@ -24,15 +27,14 @@
 // started it.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
-#include "kyv/platform/pipe.h"
-#include "kyv/platform/process.h"
+#include "core/child_run.h"
 #include "kyv/result.h"
 
 namespace kyv::gui {
@@ -57,38 +59,35 @@ class PlotJob : public std::enable_shared_from_this<PlotJob> {
 
   static Result<std::shared_ptr<PlotJob>> Launch(const std::string& program, const std::vector<std::string>& args);
 
-  // Starts the two readers and the waiter. Call once.
+  // Starts the waiter, which starts the two readers. Call once.
   void RunTasks(Callbacks callbacks);
 
-  const std::shared_ptr<platform::Process>& process() const { return process_; }
+  const std::shared_ptr<platform::Process>& process() const { return run_->process(); }
   Status Stop();
 
   // Stops every job of the process whose waiter has not finished yet.
   static void StopAll();
 
-  // Threads of all plot jobs of the process that have not ended yet.
-  static int RunningTasks();
+  // Joins the waiter of every job whose tasks have ended; true when no job
+  // of the process has a task left. Any thread; returns at once.
+  static bool JoinEnded();
+  // Waits up to limit until the tasks of every job have ended and joins
+  // them; true when none is left. Not on the thread that the jobs' runOnUi
+  // needs: the waiters would wait for it for ever.
+  static bool JoinAll(std::chrono::milliseconds limit);
 
  private:
-  PlotJob(std::shared_ptr<platform::Process> process, std::shared_ptr<platform::ReadEnd> out,
-          std::shared_ptr<platform::ReadEnd> err)
-      : process_(std::move(process)), out_(std::move(out)), err_(std::move(err)) {}
+  explicit PlotJob(std::unique_ptr<ChildRun> run) : run_(std::move(run)) {}
 
-  void ReadOutput();
-  void ReadErrors();
+  void ReadOutput(platform::ReadEnd& source, const StopSignal& stop);
+  void ReadErrors(platform::ReadEnd& source, const StopSignal& stop);
   void AwaitEnd();
-  void ReaderEnded();
   void HandOn(const std::string& text);
 
-  const std::shared_ptr<platform::Process> process_;
-  const std::shared_ptr<platform::ReadEnd> out_;
-  const std::shared_ptr<platform::ReadEnd> err_;
+  const std::unique_ptr<ChildRun> run_;
   Callbacks callbacks_;
-  std::atomic<bool> stopSignal_{false};
 
   std::mutex mutex_;
-  std::condition_variable readersChanged_;
-  int runningReaders_ = 0;
   bool stopped_ = false;
   std::string lastErrorLine_;
 };

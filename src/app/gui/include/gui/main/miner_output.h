@@ -15,24 +15,14 @@
 // the UI thread itself. Nothing here fails: unreadable input is skipped.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/stop_signal.h"
 #include "kyv/platform/pipe.h"
 
 namespace kyv::gui {
-
-// Set once, never reset; checked without waiting.
-class StopSignal {
- public:
-  void Set() { set_.store(true); }
-  bool IsSet() const { return set_.load(); }
-
- private:
-  std::atomic<bool> set_{false};
-};
 
 // What the output reader changes; each call returns when its effect is done.
 class MinerStatusSink {

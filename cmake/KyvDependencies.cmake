@@ -1,0 +1,78 @@
+# Every outside package the build uses, looked up once, here, for the pieces
+# that the options select. A package that a selected piece needs and that is
+# missing stops the configuration with the Debian package that provides it
+# (scripts/setup installs them all); no piece is skipped in silence.
+#
+# The targets found here are visible to every folder of the project.
+
+# kyv_require(<name> DEBIAN <debian packages...> [FIND <find_package arguments...>])
+# find_package(<name> <arguments>) or a configuration error naming the packages.
+macro(kyv_require name)
+  cmake_parse_arguments(_kyv_req "" "" "DEBIAN;FIND" ${ARGN})
+  find_package(${name} ${_kyv_req_FIND} QUIET)
+  if(NOT ${name}_FOUND)
+    list(JOIN _kyv_req_DEBIAN " " _kyv_req_list)
+    message(FATAL_ERROR "${name} not found: install the Debian package(s) ${_kyv_req_list} "
+                        "(scripts/setup installs every package the build needs)")
+  endif()
+endmacro()
+
+# kyv_require_pkg_config(<prefix> <module> DEBIAN <debian packages...>)
+# pkg_check_modules for one module, with a global imported target PkgConfig::<prefix>.
+macro(kyv_require_pkg_config prefix module)
+  cmake_parse_arguments(_kyv_req "" "" "DEBIAN" ${ARGN})
+  pkg_check_modules(${prefix} QUIET IMPORTED_TARGET GLOBAL ${module})
+  if(NOT ${prefix}_FOUND)
+    list(JOIN _kyv_req_DEBIAN " " _kyv_req_list)
+    message(FATAL_ERROR "${module} not found: install the Debian package(s) ${_kyv_req_list} "
+                        "(scripts/setup installs every package the build needs)")
+  endif()
+endmacro()
+
+kyv_require(Threads DEBIAN libc6-dev)
+
+if(KYV_BUILD_TESTS)
+  if(CMAKE_CROSSCOMPILING)
+    # The host's GoogleTest cannot link into target programs: build the
+    # sources that libgtest-dev ships for the target instead (they define the
+    # GTest:: targets too).
+    if(NOT EXISTS /usr/src/googletest/CMakeLists.txt)
+      message(FATAL_ERROR "GoogleTest sources not found in /usr/src/googletest: install the Debian packages "
+                          "libgtest-dev libgmock-dev (scripts/setup installs every package the build needs)")
+    endif()
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  else()
+    kyv_require(GTest DEBIAN libgtest-dev libgmock-dev)
+  endif()
+endif()
+
+# The Windows build: the command-line programs. Their libraries are built for
+# the target from Debian's source packages by scripts/win-deps (which
+# scripts/setup --windows runs), and cmake/toolchain-mingw64.cmake points the
+# searches at them: yaml-cpp, the whole httplib.h and the nlohmann-json headers.
+if(WIN32)
+  set(_kyv_win " (for Windows: scripts/setup --windows builds it)")
+  kyv_require(nlohmann_json DEBIAN nlohmann-json3-dev${_kyv_win} FIND 3.11)
+  kyv_require(yaml-cpp DEBIAN libyaml-cpp-dev${_kyv_win})
+  kyv_require(PkgConfig DEBIAN pkg-config)
+  kyv_require_pkg_config(CPP_HTTPLIB cpp-httplib DEBIAN libcpp-httplib-dev${_kyv_win})
+  return()
+endif()
+
+kyv_require(nlohmann_json DEBIAN nlohmann-json3-dev FIND 3.11)
+# The miner, the test pool and the application.
+kyv_require(yaml-cpp DEBIAN libyaml-cpp-dev)
+kyv_require(ZLIB DEBIAN zlib1g-dev)
+kyv_require(OpenSSL DEBIAN libssl-dev)
+kyv_require(PkgConfig DEBIAN pkg-config)
+kyv_require_pkg_config(CPP_HTTPLIB cpp-httplib DEBIAN libcpp-httplib-dev)
+kyv_require(OpenCL DEBIAN ocl-icd-opencl-dev opencl-headers)
+if(KYV_BUILD_TESTS)
+  kyv_require(Qt6 DEBIAN qt6-base-dev libqt6opengl6-dev libgl-dev FIND COMPONENTS Widgets Test)
+else()
+  kyv_require(Qt6 DEBIAN qt6-base-dev libqt6opengl6-dev libgl-dev FIND COMPONENTS Widgets)
+endif()
+if(KYV_BUILD_BENCH)
+  kyv_require(benchmark DEBIAN libbenchmark-dev)
+endif()
