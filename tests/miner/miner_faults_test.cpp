@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "fake_pool.h"
+#include "hostile_pool.h"
 #include "kyv/miner/miner.h"
 #include "plot_fixture.h"
 
@@ -63,14 +65,14 @@ TEST(MinerFaults, OutagesBadAnswersAndChangingDirectories) {
   Miner miner(settings, log);
   std::thread run([&] { EXPECT_EQ(miner.Run(), 0); });
 
-  ASSERT_TRUE(lines->WaitFor("ERROR cannot reach the pool"));
+  ASSERT_TRUE(lines->WaitFor("ERROR getMiningInfo: cannot reach the pool at " + settings.url + ": connection refused"));
   EXPECT_TRUE(lines->WaitFor("path=" + b.string() + ", files=0, size=0.0000 TiB"));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // several failed polls
   {
     FakePool pool(port);
     pool.OnMiningInfo(Reply(200, "{not json"));
     pool.Listen();
-    ASSERT_TRUE(lines->WaitFor("INFO outage resolved."));
+    ASSERT_TRUE(lines->WaitFor("INFO getMiningInfo: outage resolved."));
     ASSERT_TRUE(lines->WaitFor("ERROR malformed mining info"));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     pool.OnMiningInfo(Reply(200, Info(500000, kSigA)));
@@ -93,6 +95,109 @@ TEST(MinerFaults, OutagesBadAnswersAndChangingDirectories) {
   EXPECT_EQ(lines->Count("outage resolved."), 1u);
   EXPECT_EQ(lines->Count("malformed mining info"), 1u);
   EXPECT_EQ(lines->Count("new block:"), 2u);
+}
+
+// A miner over one small plot against a scripted pool, until the test ends.
+struct MinerRun {
+  MinerRun(const std::string& url, const std::filesystem::path& plots, PoolLimits limits = {})
+      : miner(MakeSettings(url, plots), log, limits) {
+    log.AddSink(std::unique_ptr<LogSink>(lines));
+    thread = std::thread([this] { miner.Run(); });
+  }
+  ~MinerRun() {
+    miner.Stop();
+    thread.join();
+  }
+  static Settings MakeSettings(const std::string& url, const std::filesystem::path& plots) {
+    testing::WritePlot(plots, 3, 0, 4);
+    Settings s;
+    s.url = url;
+    s.get_mining_info_interval = 20;
+    s.plot_dirs = {plots.string()};
+    s.cpu_worker_task_count = 2;
+    return s;
+  }
+  Lines* lines = new Lines;
+  Logger log;
+  Miner miner;
+  std::thread thread;
+};
+
+size_t CountTargets(testing::HostilePool& pool, const std::string& fragment) {
+  size_t n = 0;
+  for (const auto& t : pool.Targets()) n += t.find(fragment) != std::string::npos;
+  return n;
+}
+
+// getMiningInfo answered a byte at a time: one line when the exchange's
+// deadline passes, then the miner polls on and recovers.
+TEST(MinerFaults, SlowPoolIsOneLineAndTheMinerRecovers) {
+  testing::ScratchDir dir("slow");
+  std::atomic<int> polls{0};
+  testing::HostilePool pool([&](const std::string& type, const std::string&) {
+    if (type == "getMiningInfo" && polls++ < 2) {
+      testing::Answer a;
+      a.head = "HTTP/1.1 200 OK\r\nX-Slow: ";
+      a.piece = "a";
+      a.endless = true;
+      a.pace = std::chrono::milliseconds(20);
+      return a;
+    }
+    return testing::Whole(200, Info(500000, kSigA));
+  });
+  MinerRun run(pool.url(), dir / "p", PoolLimits{std::chrono::milliseconds(300), kPoolAnswerLimit});
+  ASSERT_TRUE(run.lines->WaitFor("INFO new block: height=500000"));
+  EXPECT_EQ(run.lines->Count("ERROR getMiningInfo: cannot reach the pool at " + pool.url() + ": timed out after 300 ms"),
+            1u);
+  EXPECT_EQ(run.lines->Count("INFO getMiningInfo: outage resolved."), 1u);
+}
+
+// A round whose base target is 0 is one error line and is not mined; the
+// next good round is.
+TEST(MinerFaults, BaseTargetZeroIsRefusedAndNotMined) {
+  testing::ScratchDir dir("base0");
+  std::atomic<bool> zero{true};
+  testing::HostilePool pool([&](const std::string& type, const std::string&) {
+    if (type == "submitNonce") return testing::Whole(200, R"({"result":"success"})");
+    std::string info = Info(500000, kSigA);
+    if (zero) info.replace(info.find("70312"), 5, "0");
+    return testing::Whole(200, info);
+  });
+  MinerRun run(pool.url(), dir / "p");
+  ASSERT_TRUE(run.lines->WaitFor("ERROR mining info refused: baseTarget is 0, the round is not mined"));
+  for (int i = 0; i < 500 && CountTargets(pool, "getMiningInfo") < 10; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(run.lines->Count("mining info refused"), 1u);
+  EXPECT_EQ(run.lines->Count("new block"), 0u);
+  EXPECT_EQ(CountTargets(pool, "submitNonce"), 0u);
+  zero = false;
+  ASSERT_TRUE(run.lines->WaitFor("INFO new block: height=500000, scoop=3696"));
+  ASSERT_TRUE(run.lines->WaitFor("INFO deadline accepted: account=3"));
+}
+
+// getMiningInfo works while every submitNonce connection is reset: one line
+// for the submissions' outage, none for getMiningInfo, and no line at all
+// between retries; the first accepted submission resolves it.
+TEST(MinerFaults, SubmissionOutageIsTrackedApartFromMiningInfo) {
+  testing::ScratchDir dir("reset");
+  std::atomic<bool> reset{true};
+  testing::HostilePool pool([&](const std::string& type, const std::string&) {
+    if (type != "submitNonce") return testing::Whole(200, Info(500000, kSigA));
+    if (!reset) return testing::Whole(200, R"({"result":"success"})");
+    testing::Answer a;
+    a.mode = testing::Answer::Mode::kReset;
+    return a;
+  });
+  MinerRun run(pool.url(), dir / "p");
+  for (int i = 0; i < 500 && CountTargets(pool, "submitNonce") < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(CountTargets(pool, "submitNonce"), 2u);  // the first try and one retry, 1 s apart
+  reset = false;
+  ASSERT_TRUE(run.lines->WaitFor("INFO deadline accepted: account=3"));
+  EXPECT_EQ(run.lines->Count("ERROR submitNonce: cannot reach the pool at " + pool.url() + ": connection reset"), 1u);
+  EXPECT_EQ(run.lines->Count("cannot reach the pool"), 1u);
+  EXPECT_EQ(run.lines->Count("INFO submitNonce: outage resolved."), 1u);
+  EXPECT_EQ(run.lines->Count("outage resolved."), 1u);
 }
 
 TEST(MinerFaults, UnusableUrlEndsRunWithStatusOne) {

@@ -40,6 +40,11 @@ TEST(PoolProtocol, MalformedMiningInfoIsAnError) {
                                      R"(","baseTarget":1,"targetDeadline":"soon"})"}) {
     EXPECT_FALSE(ParseMiningInfo(body).ok()) << body;
   }
+  // No deadline can be computed against a base target of 0.
+  for (const char* zero : {"0", "\"0\""}) {
+    const auto info = ParseMiningInfo(R"({"height":1,"generationSignature":")" + sig + R"(","baseTarget":)" + zero + "}");
+    EXPECT_EQ(info.message(), "mining info refused: baseTarget is 0, the round is not mined") << zero;
+  }
 }
 
 TEST(PoolProtocol, SubmitRepliesOfEveryShape) {
@@ -68,7 +73,7 @@ TEST(PoolProtocol, SubmitRepliesOfEveryShape) {
       {503, "<html>busy</html>", K::kServerFailure, 503, "<html>busy</html>", std::nullopt},
       {500, R"({"errorCode":3,"errorDescription":"internal"})", K::kRefused, 3, "internal", std::nullopt},
       {404, "", K::kRefused, 404, "empty answer", std::nullopt},
-      {200, "garbage\n", K::kRefused, 200, "unexpected answer: garbage ", std::nullopt},
+      {200, "garbage\n", K::kRefused, 200, "unexpected answer: garbage\n", std::nullopt},
   };
   for (const auto& c : cases) {
     const SubmitReply r = ParseSubmitReply(c.status, c.body);

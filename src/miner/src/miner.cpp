@@ -8,6 +8,7 @@
 #include "kyv/miner/host_name.h"
 #include "kyv/miner/plot_scan.h"
 #include "kyv/miner/pool_client.h"
+#include "kyv/miner/pool_failure.h"
 #include "kyv/miner/round.h"
 #include "kyv/miner/submitter.h"
 #include "kyv/platform/system.h"
@@ -51,16 +52,19 @@ bool Miner::WaitFor(int64_t ms) {
 
 int Miner::Run() {
   const ClientIdentity identity{settings_.send_proxy_details, settings_.send_proxy_details ? HostName() : ""};
-  auto poll = PoolClient::Create(settings_.url, identity);
-  auto submit = PoolClient::Create(settings_.url, identity);
+  auto poll = PoolClient::Create(settings_.url, identity, limits_);
+  auto submit = PoolClient::Create(settings_.url, identity, limits_);
   if (!poll || !submit) {
     log_.Error(poll ? submit.message() : poll.message());
     return 1;
   }
   PoolClient* submit_client = submit->get();
-  FaultLatch network(log_, "outage resolved.");
+  // Outages are tracked per request kind: a pool that answers one and not
+  // the other gives one line for the failing kind, not one per retry.
+  FaultLatch network(log_, RecoveryLine(PoolRequest::kGetMiningInfo));
+  FaultLatch submit_network(log_, RecoveryLine(PoolRequest::kSubmitNonce));
   FaultLatch answers(log_, "");
-  Submitter submitter(std::move(*submit), log_, network);
+  Submitter submitter(std::move(*submit), log_, submit_network);
 
   HashPool hashing(settings_.cpu_worker_task_count > 0 ? static_cast<unsigned>(settings_.cpu_worker_task_count)
                                                        : platform::LogicalProcessorCount());

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "kyv/miner/net_text.h"
+
 namespace kyv::miner {
 namespace {
 
@@ -64,27 +66,20 @@ std::optional<SubmitReply> ErrorShape(const json& j, int http_status) {
   return std::nullopt;
 }
 
-std::string Snippet(std::string_view body) {
-  constexpr size_t kMax = 200;
-  std::string s(body.substr(0, kMax));
-  for (char& c : s)
-    if (c == '\r' || c == '\n') c = ' ';
-  if (body.size() > kMax) s += "...";
-  return s;
-}
-
 }  // namespace
 
 Result<MiningInfo> ParseMiningInfo(std::string_view body) {
   const json j = json::parse(body, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return Fail("malformed mining info: " + Snippet(body));
+  if (j.is_discarded() || !j.is_object()) return Fail("malformed mining info: " + NetText(body));
   if (auto err = ErrorShape(j, 0))
-    return Fail("pool error: code=" + std::to_string(err->code) + ", message=" + err->message);
+    return Fail("pool error: code=" + std::to_string(err->code) + ", message=" + NetText(err->message));
   MiningInfo info;
   const auto height = j.contains("height") ? AsU64(j["height"]) : std::nullopt;
   const auto base = j.contains("baseTarget") ? AsU64(j["baseTarget"]) : std::nullopt;
   if (!height || !base || !j.contains("generationSignature") || !j["generationSignature"].is_string())
-    return Fail("malformed mining info: " + Snippet(body));
+    return Fail("malformed mining info: " + NetText(body));
+  // Every deadline would be hit / 0: nothing could be mined.
+  if (*base == 0) return Fail("mining info refused: baseTarget is 0, the round is not mined");
   auto gensig = poc::ParseGensig(j["generationSignature"].get<std::string>());
   if (!gensig) return Fail("malformed mining info: bad generation signature");
   info.height = *height;
@@ -123,7 +118,7 @@ SubmitReply ParseSubmitReply(int http_status, std::string_view body) {
     }
   }
   r.code = http_status;
-  r.message = body.empty() ? "empty answer" : Snippet(body);
+  r.message = body.empty() ? "empty answer" : std::string(body);
   r.kind = http_status >= 500 ? SubmitReply::Kind::kServerFailure : SubmitReply::Kind::kRefused;
   if (http_status >= 200 && http_status < 300) r.message = "unexpected answer: " + r.message;
   return r;

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "kyv/miner/net_text.h"
+
 namespace kyv::miner {
 namespace {
 
@@ -21,6 +23,7 @@ Submitter::~Submitter() {
   {
     std::lock_guard lock(mu_);
     stop_ = true;
+    if (in_flight_ && !cancelled_) client_->Cancel();
   }
   cv_.notify_all();
   thread_.join();
@@ -33,6 +36,12 @@ void Submitter::NewRound(uint64_t height, std::optional<uint64_t> target_deadlin
   ++generation_;
   best_.clear();
   pending_.clear();
+  // A submission of the old round still waiting for its answer would hold
+  // back the new round's: end it now.
+  if (in_flight_ && !cancelled_) {
+    client_->Cancel();
+    cancelled_ = true;
+  }
   cv_.notify_all();
 }
 
@@ -66,9 +75,16 @@ void Submitter::Run() {
     const Found found = pending_.begin()->second;
     pending_.erase(pending_.begin());
     const uint64_t generation = generation_;
+    in_flight_ = true;
     lock.unlock();
     auto reply = client_->SubmitNonce(found.account, found.nonce, found.height, found.deadline, found.plot_file);
     lock.lock();
+    in_flight_ = false;
+    if (cancelled_) {
+      client_->Resume();
+      cancelled_ = false;
+    }
+    if (!reply && reply.error().code == kPoolCancelled) continue;  // its round is over
     if (!reply) {
       network_.Failure(reply.message());
       Requeue(found, generation);
@@ -90,11 +106,11 @@ void Submitter::Run() {
       case SubmitReply::Kind::kRefused:
         backoff_exponent_ = 0;
         log_.Error("deadline refused: " + Describe(found, found.deadline) + ", code=" + std::to_string(r.code) +
-                   ", message=" + r.message);
+                   ", message=" + NetText(r.message));
         break;
       case SubmitReply::Kind::kRateLimited:
       case SubmitReply::Kind::kServerFailure:
-        log_.Warn("pool busy: code=" + std::to_string(r.code) + ", message=" + r.message + "; retrying in " +
+        log_.Warn("pool busy: code=" + std::to_string(r.code) + ", message=" + NetText(r.message) + "; retrying in " +
                   std::to_string(1u << backoff_exponent_) + "s");
         Requeue(found, generation);
         Pause(lock, generation);

@@ -4,10 +4,11 @@
 // and the total), then polls getMiningInfo every get_mining_info_interval ms.
 // A new generation signature abandons the running round at once, rescans the
 // directories (logging the capacity lines again when anything changed) and
-// starts the next round. Pool outages are one error line until "outage
-// resolved."; malformed answers are one error line until a good answer; no
-// fault ends the loop. Run returns 1 at once when the URL cannot be used, and
-// 0 after Stop().
+// starts the next round. Pool outages are one error line per request kind
+// (getMiningInfo, submitNonce) until that kind's "outage resolved." line;
+// malformed answers (a base target of 0 among them: such a round is not
+// mined) are one error line until a good answer; no fault ends the loop.
+// Run returns 1 at once when the URL cannot be used, and 0 after Stop().
 //
 // Run is called on one thread; Stop may be called from any thread.
 #pragma once
@@ -17,13 +18,15 @@
 #include <mutex>
 
 #include "kyv/miner/logger.h"
+#include "kyv/miner/pool_limits.h"
 #include "kyv/miner/settings.h"
 
 namespace kyv::miner {
 
 class Miner {
  public:
-  Miner(Settings settings, Logger& log) : settings_(std::move(settings)), log_(log) {}
+  Miner(Settings settings, Logger& log, PoolLimits limits = {})
+      : settings_(std::move(settings)), log_(log), limits_(limits) {}
 
   int Run();
   void Stop();
@@ -33,6 +36,7 @@ class Miner {
 
   Settings settings_;
   Logger& log_;
+  PoolLimits limits_;
   std::mutex mu_;
   std::condition_variable cv_;
   bool stop_ = false;

@@ -4,20 +4,27 @@
 // on, also X-Miner, X-Capacity (whole GiB plotted), X-Minername (host name)
 // and, on submissions, X-Plotfile (the plot file the nonce comes from).
 // `http://` and `https://` URLs work: https verifies the server's certificate
-// and host name against the system's trust store, and a refusal names the
-// system's reason. A host name that resolves to several addresses (localhost
-// as ::1 and 127.0.0.1) is tried address by address. Connections are kept
-// alive between requests.
+// and host name against the system's trust store (on POSIX, OpenSSL's
+// default store, which the SSL_CERT_FILE and SSL_CERT_DIR environment
+// variables replace), and a refusal names the reason. A host name that
+// resolves to several addresses (localhost as ::1 and 127.0.0.1) is tried
+// address by address.
 //
-// The HTTP client is the platform's (pool_client_posix.cpp: cpp-httplib with
-// OpenSSL, whose default trust store the SSL_CERT_FILE and SSL_CERT_DIR
-// environment variables replace; pool_client_win32.cpp: WinHTTP with the
-// Windows certificate store and the system's proxy settings); the requests
-// and the reading of the answers are shared (pool_client.cpp).
+// Every request is bounded as a whole (pool_limits.h): the exchange (name
+// lookup, connect, TLS, send, headers, body) ends after limits.exchange_time,
+// and an answer larger than limits.answer_limit is not read further ("the
+// pool's answer is too large"). A failure is an error value whose message
+// names the request, the URL and the cause (pool_failure.h); whatever the
+// pool answered within the limits is a value.
 //
-// A network failure (no connection, timeout, TLS failure) is an error value;
-// whatever the pool answered is a value. One PoolClient is used by one thread
-// at a time; SetCapacity may be called from any thread.
+// One PoolClient is used by one thread at a time; SetCapacityGiB, Cancel and
+// Resume may be called from any thread.
+//
+// The implementation is chosen per platform (pool_client_posix.cpp:
+// cpp-httplib and OpenSSL; pool_client_win32.cpp: WinHTTP). Each builds its
+// requests and reads its answers with pool_request.h, names failures with
+// pool_failure.h and keeps the bounds of pool_limits.h, so that both say and
+// do the same.
 #pragma once
 
 #include <atomic>
@@ -25,17 +32,16 @@
 #include <memory>
 #include <string>
 
+#include "kyv/miner/pool_limits.h"
 #include "kyv/miner/pool_protocol.h"
 #include "kyv/result.h"
 
 namespace kyv::miner {
 
-struct PoolRequest;
-struct PoolAnswer;
-
-// Codes of GetMiningInfo's errors: no answer at all, or an answer that is not
-// mining information.
-enum PoolErrorCode : int { kPoolUnreachable = 1, kPoolBadAnswer = 2 };
+// Codes of the errors of GetMiningInfo and SubmitNonce: no answer at all, an
+// answer that is not usable (not mining information, too large), or a
+// request ended by Cancel().
+enum PoolErrorCode : int { kPoolUnreachable = 1, kPoolBadAnswer = 2, kPoolCancelled = 3 };
 
 struct PoolEndpoint {
   std::string scheme_host_port;  // "http://localhost:3332"
@@ -52,29 +58,33 @@ struct ClientIdentity {
 
 class PoolClient {
  public:
-  static Result<std::unique_ptr<PoolClient>> Create(const std::string& url, ClientIdentity identity);
+  static Result<std::unique_ptr<PoolClient>> Create(const std::string& url, ClientIdentity identity,
+                                                    PoolLimits limits = {});
   ~PoolClient();
   PoolClient(const PoolClient&) = delete;
   PoolClient& operator=(const PoolClient&) = delete;
 
   Result<MiningInfo> GetMiningInfo();
-  // The pool's reply; an error value only when no reply came.
+  // The pool's reply; an error value only when no usable reply came.
   Result<SubmitReply> SubmitNonce(uint64_t account, uint64_t nonce, uint64_t height, uint64_t deadline,
                                   const std::string& plot_file);
+
+  // Ends the request in flight at once, and makes every request started
+  // before Resume() fail at once; such requests fail with kPoolCancelled.
+  void Cancel();
+  void Resume();
 
   void SetCapacityGiB(uint64_t gib) { capacity_gib_.store(gib); }
 
   static std::string UserAgent();
 
  private:
-  struct Impl;  // the platform's HTTP connection
-  PoolClient(PoolEndpoint endpoint, ClientIdentity identity);
-  // One exchange with the pool; an error value when no answer came
-  // (defined by the platform's file).
-  Result<PoolAnswer> Send(const PoolRequest& request);
+  struct Impl;
+  PoolClient(PoolEndpoint endpoint, ClientIdentity identity, PoolLimits limits);
 
   PoolEndpoint endpoint_;
   ClientIdentity identity_;
+  PoolLimits limits_;
   std::atomic<uint64_t> capacity_gib_{0};
   std::unique_ptr<Impl> impl_;
 };

@@ -2,7 +2,9 @@
 //
 // Numbers may come as JSON numbers or as decimal strings; both are accepted.
 // ParseMiningInfo fails with a clear message on malformed JSON, a missing or
-// mistyped field, or an error object in place of mining information.
+// mistyped field, a base target of 0 (no deadline could be computed), or an
+// error object in place of mining information; the pool's text in that
+// message has gone through NetText.
 // ParseSubmitReply classifies every answer to submitNonce: success with the
 // pool's deadline; a refusal in any of the shapes pools use, with its code and
 // message; rate limiting (HTTP 429); or a transient server failure (a 5xx
@@ -36,7 +38,7 @@ struct SubmitReply {
   Kind kind = Kind::kRefused;
   std::optional<uint64_t> deadline;  // kAccepted: the pool's deadline, when given
   int64_t code = 0;                  // kRefused: the pool's code, else the HTTP status
-  std::string message;               // kRefused / kServerFailure: what the pool said
+  std::string message;               // kRefused / kServerFailure: what the pool said, as sent
 };
 
 SubmitReply ParseSubmitReply(int http_status, std::string_view body);

@@ -10,8 +10,11 @@
 // FaultLatch (one error line per outage); every refusal is one ERROR line with
 // the pool's code and message; each success is a `deadline accepted` line.
 //
-// NewRound() forgets the previous round's deadlines (a submission already in
-// flight still completes and is logged). The destructor stops the thread.
+// Every submission is bounded by the client's exchange deadline. NewRound()
+// forgets the previous round's pending deadlines and cancels a submission of
+// that round still in flight, so the new round's never wait behind it; the
+// cancelled one is dropped without a line. The pool's texts are logged
+// through NetText. The destructor stops the thread.
 #pragma once
 
 #include <condition_variable>
@@ -56,6 +59,8 @@ class Submitter {
   std::map<uint64_t, uint64_t> best_;  // account -> best deadline offered
   std::map<uint64_t, Found> pending_;  // account -> deadline to send
   unsigned backoff_exponent_ = 0;
+  bool in_flight_ = false;  // the thread is in SubmitNonce
+  bool cancelled_ = false;  // ... and NewRound cancelled it
   bool stop_ = false;
   std::thread thread_;
 };
