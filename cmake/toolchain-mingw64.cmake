@@ -39,7 +39,9 @@ endif()
 # one .exe that runs without the compiler's DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
+# ctest runs the test programs under wine through scripts/wine-run, which
+# keeps wine's lingering processes off ctest's pipes.
 find_program(KYV_WINE NAMES wine wine64)
 if(KYV_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${KYV_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)
 endif()

@@ -199,9 +199,10 @@ TEST_F(WineHttps, RoundsWithTheTrustedCaAndOneLineForAnUntrustedCertificate) {
     const auto lines = miner.Lines();
     EXPECT_EQ(CountMatching(lines, error), 1u);
     EXPECT_EQ(CountMatching(lines, std::regex("new block: ")), 0u);
-    EXPECT_EQ(CountMatching(lines, std::regex(time + R"(\[ERROR\] cannot reach the pool at )" +
+    EXPECT_EQ(CountMatching(lines, std::regex(time + R"(\[ERROR\] getMiningInfo: cannot reach the pool at )" +
                                               testing::RegexQuote(url) + R"(: the pool's certificate was refused)")),
-              1u);
+              1u)
+        << (lines.empty() ? "" : lines.back());
   }
 }
 
