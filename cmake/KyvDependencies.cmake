@@ -57,6 +57,22 @@ if(WIN32)
   kyv_require(yaml-cpp DEBIAN libyaml-cpp-dev${_kyv_win})
   kyv_require(PkgConfig DEBIAN pkg-config)
   kyv_require_pkg_config(CPP_HTTPLIB cpp-httplib DEBIAN libcpp-httplib-dev${_kyv_win})
+  # kyv-gpuplot.exe loads OpenCL.dll at run time, so it needs only the OpenCL
+  # headers, the same for every target; a link to their folder alone keeps
+  # the rest of the host's /usr/include out of the target's include path.
+  find_path(KYV_HOST_OPENCL_DIR CL/cl.h PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT KYV_HOST_OPENCL_DIR)
+    message(FATAL_ERROR "CL/cl.h not found: install the Debian package opencl-c-headers "
+                        "(scripts/setup installs every package the build needs)")
+  endif()
+  set(_kyv_opencl_dir ${CMAKE_BINARY_DIR}/host-opencl)
+  file(MAKE_DIRECTORY ${_kyv_opencl_dir})
+  file(CREATE_LINK ${KYV_HOST_OPENCL_DIR}/CL ${_kyv_opencl_dir}/CL SYMBOLIC)
+  add_library(kyv_opencl_headers INTERFACE)
+  target_include_directories(kyv_opencl_headers SYSTEM INTERFACE ${_kyv_opencl_dir})
+  if(KYV_WITH_APP)
+    kyv_require(ZLIB DEBIAN libz-mingw-w64-dev)
+  endif()
   return()
 endif()
 

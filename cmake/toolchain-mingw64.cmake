@@ -45,3 +45,4 @@ find_program(KYV_WINE NAMES wine wine64)
 if(KYV_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)
 endif()
+set(ZLIB_USE_STATIC_LIBS ON)  # zlib linked in too, not beside the programs as a DLL

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 
 #include "errno_text_posix.h"
 
@@ -91,11 +93,44 @@ Result<std::string> ReadWholeFile(const std::string& path) {
   }
 }
 
+Result<std::string> ReadRegularFile(const std::string& path, std::size_t max_bytes) {
+  if (HasZeroByte(path)) return ZeroByteFailure(path);
+  const auto not_regular = [&] { return Fail(path + ": not a regular file", EINVAL); };
+  const auto too_large = [&] { return Fail(path + ": larger than " + std::to_string(max_bytes) + " bytes", EFBIG); };
+  // A look before opening keeps devices unopened; the look at the open file
+  // catches a swap in between. O_NONBLOCK lets the open of a FIFO return at
+  // once instead of waiting for a writer; it changes nothing for a regular file.
+  struct stat info{};
+  if (::stat(path.c_str(), &info) != 0) return detail::ErrnoFailure(path);
+  if (!S_ISREG(info.st_mode)) return not_regular();
+  Fd fd(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY, 0));
+  if (!fd.valid()) return detail::ErrnoFailure(path);
+  if (::fstat(fd.get(), &info) != 0) return detail::ErrnoFailure(path);
+  if (!S_ISREG(info.st_mode)) return not_regular();
+  if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) return too_large();
+  // Read one byte past the limit, so that a file that grew is caught too.
+  std::string content;
+  char buf[65536];
+  for (;;) {
+    const std::size_t want = std::min(sizeof buf, max_bytes + 1 - content.size());
+    const ssize_t got = ::read(fd.get(), buf, want);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return detail::ErrnoFailure(path);
+    }
+    if (got == 0) return content;
+    content.append(buf, static_cast<size_t>(got));
+    if (content.size() > max_bytes) return too_large();
+  }
+}
+
 Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   if (path.empty()) return Fail("replace file: the path is empty", ENOENT);
   if (HasZeroByte(path)) return ZeroByteFailure(path);
+  // Only a regular file hands its mode on; what replaces a FIFO or a device
+  // (or a link to one) is a new file.
   struct stat old{};
-  const bool replacing = ::stat(path.c_str(), &old) == 0;
+  const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
   // Created with 0666 so that the kernel applies the umask for a new file.
   std::string temporary;
@@ -109,7 +144,10 @@ Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   Fd fd(raw);
 
   Status status = WriteAll(fd.get(), bytes, path);
-  if (status.ok() && replacing && ::fchmod(fd.get(), old.st_mode & 07777) != 0) status = detail::ErrnoFailure(path);
+  // The old mode stays, but the owner can always read and write the new file:
+  // a settings file its owner cannot read would never load again.
+  const mode_t kept = (old.st_mode & 07777) | S_IRUSR | S_IWUSR;
+  if (status.ok() && replacing && ::fchmod(fd.get(), kept) != 0) status = detail::ErrnoFailure(path);
   if (status.ok() && ::fsync(fd.get()) != 0) status = detail::ErrnoFailure(path);
   if (status.ok() && fd.Close() != 0) status = detail::ErrnoFailure(path);
   if (status.ok() && ::rename(temporary.c_str(), path.c_str()) != 0) status = detail::ErrnoFailure(path);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "last_error_win32.h"
@@ -58,6 +59,36 @@ Result<std::string> ReadWholeFile(const std::string& path) {
   }
 }
 
+Result<std::string> ReadRegularFile(const std::string& path, std::size_t max_bytes) {
+  if (HasZeroByte(path)) return ZeroByteFailure(path);
+  const auto not_regular = [&] { return Fail(path + ": not a regular file", ERROR_BAD_FILE_TYPE); };
+  const auto too_large = [&] {
+    return Fail(path + ": larger than " + std::to_string(max_bytes) + " bytes", ERROR_FILE_TOO_LARGE);
+  };
+  // Backup semantics open a folder too, so that it is refused by its type
+  // like a device or a pipe, not with "access denied".
+  ScopedHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.valid()) return LastErrorFailure(path, ::GetLastError());
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK) return not_regular();
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file.get(), &info)) return LastErrorFailure(path, ::GetLastError());
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return not_regular();
+  const std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  if (size > max_bytes) return too_large();
+  // Read one byte past the limit, so that a file that grew is caught too.
+  std::string content;
+  char buf[65536];
+  for (;;) {
+    const auto want = static_cast<DWORD>(std::min(sizeof buf, max_bytes + 1 - content.size()));
+    DWORD got = 0;
+    if (!::ReadFile(file.get(), buf, want, &got, nullptr)) return LastErrorFailure(path, ::GetLastError());
+    if (got == 0) return content;
+    content.append(buf, got);
+    if (content.size() > max_bytes) return too_large();
+  }
+}
+
 Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   if (path.empty()) return Fail("replace file: the path is empty", ERROR_FILE_NOT_FOUND);
   if (HasZeroByte(path)) return ZeroByteFailure(path);
@@ -76,12 +107,22 @@ Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   if (!file.valid()) return LastErrorFailure(path, ERROR_FILE_EXISTS);
 
   const std::wstring wideTemporary = Widen(temporary);
+  const std::wstring widePath = Widen(path);
   Status status = WriteAll(file.get(), bytes, path);
   if (status.ok() && !::FlushFileBuffers(file.get())) status = LastErrorFailure(path, ::GetLastError());
   if (status.ok() && !file.Close()) status = LastErrorFailure(path, ::GetLastError());
-  if (status.ok() && !::MoveFileExW(wideTemporary.c_str(), Widen(path).c_str(),
-                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  // A read-only file cannot be replaced: it loses that attribute, so that its
+  // owner can always write the new one (and gets it back if the move fails).
+  const DWORD attributes = ::GetFileAttributesW(widePath.c_str());
+  const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+                        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  if (status.ok() && readOnly && !::SetFileAttributesW(widePath.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) {
     status = LastErrorFailure(path, ::GetLastError());
+  }
+  if (status.ok() &&
+      !::MoveFileExW(wideTemporary.c_str(), widePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    status = LastErrorFailure(path, ::GetLastError());
+    if (readOnly) ::SetFileAttributesW(widePath.c_str(), attributes);
   }
   if (!status.ok()) {
     file.Close();

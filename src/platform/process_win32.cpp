@@ -10,6 +10,12 @@
 // The process handle stays open until the Process is destroyed, so the
 // process object (and its id) cannot be reused while anyone may still call
 // Kill: a kill after the exit reaches no other process.
+//
+// Every child is started suspended, put into one job object of this process
+// (JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE) and only then let run. The job's handle
+// is never closed: the system closes it when this process ends, however it
+// ends (also when it crashes or is ended from the Task Manager), and that
+// ends every child still running.
 #include "kyv/platform/process.h"
 
 #include <vector>
@@ -62,6 +68,22 @@ class HandleList {
   bool initialised_ = false;
 };
 
+// The job of every child; nullptr when the system refused to make it.
+HANDLE ChildrenJob() {
+  static HANDLE job = [] {
+    HANDLE made = ::CreateJobObjectW(nullptr, nullptr);
+    if (made == nullptr) return made;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!::SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+      ::CloseHandle(made);
+      return HANDLE{nullptr};
+    }
+    return made;
+  }();
+  return job;
+}
+
 }  // namespace
 
 Result<std::shared_ptr<Process>> Process::Start(const StartOptions& options, Pipe& out, Pipe& err) {
@@ -105,7 +127,7 @@ Result<std::shared_ptr<Process>> Process::Start(const StartOptions& options, Pip
   startup.StartupInfo.hStdOutput = output.get();
   startup.StartupInfo.hStdError = errorHandle;
   startup.lpAttributeList = handleList.list();
-  DWORD flags = EXTENDED_STARTUPINFO_PRESENT;
+  DWORD flags = EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED;
   if (options.hideWindow) {
     startup.StartupInfo.dwFlags |= STARTF_USESHOWWINDOW;
     startup.StartupInfo.wShowWindow = SW_HIDE;
@@ -116,6 +138,18 @@ Result<std::shared_ptr<Process>> Process::Start(const StartOptions& options, Pip
   if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
                         &startup.StartupInfo, &info)) {
     return LastErrorFailure(options.program, ::GetLastError());
+  }
+  // A child outside the job could outlive this process: it is not let run.
+  const HANDLE job = ChildrenJob();
+  const DWORD jobError = job == nullptr                                      ? ERROR_INVALID_HANDLE
+                         : !::AssignProcessToJobObject(job, info.hProcess) ? ::GetLastError()
+                         : ::ResumeThread(info.hThread) == static_cast<DWORD>(-1) ? ::GetLastError()
+                                                                                  : ERROR_SUCCESS;
+  if (jobError != ERROR_SUCCESS) {
+    ::TerminateProcess(info.hProcess, kKilledExitCode);
+    ::CloseHandle(info.hThread);
+    ::CloseHandle(info.hProcess);
+    return LastErrorFailure(options.program, jobError);
   }
   ::CloseHandle(info.hThread);
   out.CloseWriteEnd();

@@ -83,5 +83,7 @@ void QuitNativeEventLoop();
 
 void NativeMessageBox(const std::string& title, const std::string& text);
 DirectoryChoice NativePickDirectory(const std::string& caption);
+// Replaces the toolkit's translations with those of locale ("" for none).
+void NativeSetDialogLocale(const std::string& locale);
 
 }  // namespace kyv::toolkit::detail

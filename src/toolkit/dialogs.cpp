@@ -45,6 +45,11 @@ DirectoryChoice PickDirectory(std::string_view caption) {
   return next;
 }
 
+void SetDialogLocale(std::string_view locale) {
+  assert(IsUiThread() && "SetDialogLocale is UI-thread only");
+  detail::NativeSetDialogLocale(std::string(locale));
+}
+
 namespace testing {
 
 void EnableDialogHooks() { TheHooks().enabled = true; }

@@ -77,13 +77,17 @@ TEST(DeviceErrors, KernelThatFailsToBuildShowsTheBuildLog) {
   EXPECT_THAT(message, HasSubstr("undeclared_name"));
 }
 
-// Run by CTest with the ICD loader pointed at an empty vendor folder.
-TEST(DeviceErrors, NoPlatform) {
-  if (std::getenv("KYV_EXPECT_NO_OPENCL") == nullptr) GTEST_SKIP() << "OpenCL is installed";
+// Run by CTest on a machine made to look as if it had no OpenCL (the ICD
+// loader pointed at an empty vendor folder, or no OpenCL.dll on Windows);
+// KYV_EXPECT_NO_OPENCL holds the message the user must get.
+TEST(DeviceErrors, NoOpenCl) {
+  const char* expected = std::getenv("KYV_EXPECT_NO_OPENCL");
+  if (expected == nullptr) GTEST_SKIP() << "OpenCL is installed";
   auto platforms = ListPlatforms();
   ASSERT_FALSE(platforms.ok());
-  EXPECT_EQ(platforms.message(), "No OpenCL platform found");
-  EXPECT_EQ(openError(testing::SmallDevice()), "No OpenCL platform found");
+  EXPECT_EQ(platforms.message(), expected);
+  EXPECT_EQ(openError(testing::SmallDevice()), expected);
+  EXPECT_FALSE(testing::HaveOpenClDevice());
 }
 
 TEST(ClError, NamesCodesOfEveryVersion) {

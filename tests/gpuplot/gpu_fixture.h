@@ -17,6 +17,7 @@ bool HaveOpenClDevice();
 // groups of 2, hashes in calls of 3000 (three calls per batch).
 gpuplot::DeviceConfig SmallDevice();
 
+// MD5 in lower-case hex, from the system's library (md5_<platform>.cpp).
 std::string Md5Hex(std::span<const uint8_t> bytes);
 
 }  // namespace kyv::testing

@@ -91,9 +91,79 @@ TEST(Binaries, MineAgainstThePoolWithTheApplicationsSettings) {
   std::filesystem::current_path(cwd);
 }
 
+// A damaged plot (bytes that no nonce has) gives deadlines the pool refuses;
+// the refusal's line names the file, so a person knows which plot to check.
+TEST(Binaries, RefusedDeadlineNamesThePlotFile) {
+  testing::ScratchDir dir("refused");
+  std::filesystem::create_directories(dir / "plots");
+  {
+    std::ofstream damaged(dir / "plots" / "7_0_8", std::ios::binary);
+    uint64_t x = 88172645463325252ull;
+    for (size_t i = 0; i < 8 * 262144 / 8; ++i) {
+      x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+      damaged.write(reinterpret_cast<const char*>(&x), 8);
+    }
+  }
+  Program pool(KYV_POOL_PROGRAM,
+               {"--port", "0", "--block-time", "2", "--base-target", "1000", "--target-deadline",
+                "18446744073709551615"},
+               kLineEnd);
+  ASSERT_TRUE(pool.WaitFor([](const auto& l) { return !l.empty(); }, 10));
+  const std::string listening = pool.Lines().at(0);
+  const std::string port = listening.substr(listening.rfind(':') + 1);
+  std::ofstream(dir / "config.yaml") << "plot_dirs:\n  - " << (dir / "plots").string() << "\n"
+                                     << "url: http://localhost:" << port << "\n"
+                                     << "get_mining_info_interval: 200\n";
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.str());
+  {
+    Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"}, kLineEnd);
+    const std::regex refused("\\[ERROR\\] deadline refused: account=7, nonce=\\d+, deadline=\\d+, file=" +
+                             RegexQuote((dir / "plots").string()) + R"([\\/]7_0_8, code=)");
+    EXPECT_TRUE(miner.WaitFor([&](const auto& l) { return CountMatching(l, refused) >= 1; }, 30))
+        << (miner.Lines().empty() ? "" : miner.Lines().back());
+  }
+  std::filesystem::current_path(cwd);
+}
+
+// Settings at their extremes: a log size whose bytes pass 64 bits and a
+// hashing thread count far above the processors are cut to the largest
+// sensible values with one warning each; the miner runs and its log file is
+// not rolled at every line.
+TEST(Binaries, ExtremeSettingsAreClampedWithAWarning) {
+  testing::ScratchDir dir("extreme");
+  std::ofstream(dir / "config.yaml") << "plot_dirs: []\nurl: http://127.0.0.1:9\n"
+                                     << "logfile_max_size: 17592186044416\ncpu_worker_task_count: 100000\n";
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.str());
+  {
+    Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"}, kLineEnd);
+    EXPECT_TRUE(miner.WaitFor([](const auto& l) {
+      return CountMatching(l, std::regex("plot files loaded: total drives=0")) == 1;
+    }));
+    miner.Kill();
+    miner.Wait();
+    miner.Drain();
+    const auto lines = miner.Lines();
+    EXPECT_EQ(CountMatching(lines, std::regex(R"(\[WARN\]  logfile_max_size 17592186044416 is above the largest )"
+                                              R"(log file size; using \d+ MiB$)")),
+              1u);
+    EXPECT_EQ(CountMatching(lines, std::regex(R"(\[WARN\]  cpu_worker_task_count 100000 is more than 4 per )"
+                                              R"(processor; using \d+ hashing threads$)")),
+              1u);
+  }
+  EXPECT_FALSE(std::filesystem::exists("log/kyv-mine.1.log"));
+  std::ifstream log("log/kyv-mine.log");
+  size_t lines = 0;
+  for (std::string line; std::getline(log, line);) ++lines;
+  EXPECT_GE(lines, 3u);
+  std::filesystem::current_path(cwd);
+}
+
 TEST(Binaries, CommandLineAndSettingsErrors) {
   testing::ScratchDir dir("args");
   std::ofstream(dir / "bad.yaml") << "cpu_worker_task_count: [1, 2\n";
+  std::ofstream(dir / "big.yaml") << std::string(2 << 20, 'x');
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -118,6 +188,15 @@ TEST(Binaries, CommandLineAndSettingsErrors) {
       ASSERT_FALSE(p.Errors().empty()) << c.args[0];
       EXPECT_EQ(p.Errors()[0].rfind(c.err, 0), 0u) << p.Errors()[0];
     }
+  }
+  // Settings only from a regular file of at most 1 MiB: one line, status 1.
+  const std::string big = (dir / "big.yaml").string();
+  for (const auto& [path, why] : {std::pair{big, std::string("larger than 1048576 bytes")},
+                                  std::pair{dir.str(), std::string("not a regular file")}}) {
+    Program p(KYV_MINE_PROGRAM, {"-c", path}, kLineEnd);
+    EXPECT_EQ(p.Wait(), 1) << path;
+    p.Drain();
+    EXPECT_EQ(p.Errors(), std::vector<std::string>{"kyv-mine: cannot read settings file " + path + ": " + why});
   }
 }
 

@@ -209,12 +209,12 @@ TEST(HostilePool, NewRoundDoesNotWaitBehindAStuckSubmission) {
   {
     Submitter submitter(Client(pool.url(), 60s), log, network);
     submitter.NewRound(1, std::nullopt);
-    submitter.Offer(Found{1, 7, 10, 500, "7_0_8"});
+    submitter.Offer(Found{1, 7, 10, 500, "7_0_8", "/plots/7_0_8"});
     for (int i = 0; i < 500 && pool.Targets().empty(); ++i) std::this_thread::sleep_for(10ms);
     ASSERT_EQ(pool.Targets().size(), 1u);
-    submitter.Offer(Found{1, 8, 11, 600, "8_0_8"});  // pending behind the stuck one
+    submitter.Offer(Found{1, 8, 11, 600, "8_0_8", "/plots/8_0_8"});  // pending behind the stuck one
     submitter.NewRound(2, std::nullopt);
-    submitter.Offer(Found{2, 7, 12, 700, "7_0_8"});
+    submitter.Offer(Found{2, 7, 12, 700, "7_0_8", "/plots/7_0_8"});
     ASSERT_TRUE(lines->WaitFor("INFO deadline accepted: account=7, nonce=12, deadline=700"));
   }
   EXPECT_LT(Clock::now() - start, 5s);
@@ -239,12 +239,12 @@ TEST(HostilePool, PoolTextsAreEscapedInTheLog) {
   {
     Submitter submitter(Client(pool.url()), log, network);
     submitter.NewRound(42, std::nullopt);
-    submitter.Offer(Found{42, 1, 2, 3, "1_0_8"});
+    submitter.Offer(Found{42, 1, 2, 3, "1_0_8", "/plots/1_0_8"});
     ASSERT_TRUE(lines->WaitFor("deadline refused"));
   }
   EXPECT_EQ(lines->Get()[0],
-            "ERROR deadline refused: account=1, nonce=2, deadline=3, code=7, message=height\\x3d31337, total "
-            "capacity\\x3d999 PiB\\x1b[2J\\x0a");
+            "ERROR deadline refused: account=1, nonce=2, deadline=3, file=/plots/1_0_8, code=7, message=height\\x3d31337, "
+            "total capacity\\x3d999 PiB\\x1b[2J\\x0a");
   auto info = Client(pool.url())->GetMiningInfo();
   EXPECT_EQ(info.message(), "malformed mining info: {\"error\":\"bad\\x5cr\\x5cnnew block: height\\x3d9\"}\\xff");
 }

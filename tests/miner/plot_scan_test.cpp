@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "plot_fixture.h"
 
@@ -38,9 +40,57 @@ TEST(PlotScan, KeepsFinishedPoc2FilesOnly) {
   EXPECT_EQ(set.drives.size(), 1u);
   EXPECT_EQ(set.drives[0].size(), 2u);
   EXPECT_EQ(set.total_bytes, 3u * 262144);
-  ASSERT_EQ(set.warnings.size(), 2u);
+  ASSERT_EQ(set.warnings.size(), 3u);
   EXPECT_NE(set.warnings[0].find("123_9_3"), std::string::npos) << set.warnings[0];
   EXPECT_NE(set.warnings[1].find("missing"), std::string::npos) << set.warnings[1];
+  EXPECT_EQ(set.warnings[2], "plot directory " + a.string() + " is listed twice; its plot files are counted once");
+}
+
+// One folder under several names, and one plot file under two names, is
+// mined and counted once: plot files are told apart by the file itself, not
+// by its path. Each repeated folder is warned about once and lists no files.
+TEST(PlotScan, ThePlotsOfAFolderListedUnderSeveralNamesCountOnce) {
+  testing::ScratchDir dir("dupes");
+  const auto p = dir / "p";
+  const auto q = dir / "q";
+  std::filesystem::create_directories(p);
+  std::filesystem::create_directories(q);
+  Touch(p / "7_0_2", 2 * 262144);
+  Touch(q / "7_2_1", 262144);
+  std::error_code linked;
+  std::filesystem::create_hard_link(p / "7_0_2", q / "7_0_2", linked);  // the same file in a second folder
+  std::vector<std::string> names = {p.string(), p.string() + "/", p.string() + "/.",
+                                    (p / ".." / "p").string(), q.string()};
+  std::error_code symlinked;
+  std::filesystem::create_directory_symlink(p, dir / "link", symlinked);
+  if (!symlinked) names.push_back((dir / "link").string());
+  if (p.string().front() == '/') names.push_back("/" + p.string());  // //p names p on POSIX
+
+  const PlotSet set = ScanPlotDirs(names);
+  EXPECT_EQ(set.total_bytes, 3u * 262144);
+  ASSERT_EQ(set.drives.size(), 1u);
+  ASSERT_EQ(set.drives[0].size(), 2u);
+  EXPECT_EQ(set.drives[0][0].name, "7_0_2");
+  EXPECT_EQ(set.drives[0][1].name, "7_2_1");
+  ASSERT_EQ(set.dirs.size(), names.size());
+  EXPECT_EQ(set.dirs[0].files.size(), 1u);
+  EXPECT_EQ(set.dirs[0].bytes, 2u * 262144);
+  EXPECT_EQ(set.dirs[4].files.size(), 1u) << "q's own file only";
+  EXPECT_EQ(set.dirs[4].bytes, 262144u);
+
+  std::vector<std::string> expected;
+  for (size_t i = 1; i < names.size(); ++i) {
+    if (i == 4) {
+      if (!linked) expected.push_back("skipping plot file " + q.string() + "/7_0_2: the same file as " +
+                                      p.string() + "/7_0_2");
+      continue;
+    }
+    EXPECT_TRUE(set.dirs[i].files.empty()) << names[i];
+    EXPECT_EQ(set.dirs[i].bytes, 0u) << names[i];
+    expected.push_back("plot directory " + names[i] + " is the same folder as " + p.string() +
+                       "; its plot files are counted once");
+  }
+  EXPECT_EQ(set.warnings, expected);
 }
 
 TEST(PlotScan, FormatsTiBWithFourDecimals) {

@@ -116,11 +116,11 @@ TEST(Submitter, SubmitsImprovementsRetriesAndLogsRefusals) {
     ASSERT_TRUE(client.ok());
     Submitter submitter(std::move(*client), log, network);
     submitter.NewRound(42, 1000);
-    submitter.Offer(Found{42, 1, 10, 500, "1_0_8"});
-    submitter.Offer(Found{42, 1, 11, 600, "1_0_8"});   // worse: dropped
-    submitter.Offer(Found{42, 1, 12, 1000, "1_0_8"});  // not below the target
-    submitter.Offer(Found{41, 1, 13, 1, "1_0_8"});     // another round
-    submitter.Offer(Found{42, 9, 14, 7, "9_0_8"});
+    submitter.Offer(Found{42, 1, 10, 500, "1_0_8", "/plots/a/1_0_8"});
+    submitter.Offer(Found{42, 1, 11, 600, "1_0_8", "/plots/a/1_0_8"});   // worse: dropped
+    submitter.Offer(Found{42, 1, 12, 1000, "1_0_8", "/plots/a/1_0_8"});  // not below the target
+    submitter.Offer(Found{41, 1, 13, 1, "1_0_8", "/plots/a/1_0_8"});     // another round
+    submitter.Offer(Found{42, 9, 14, 7, "9_0_8", "/plots/b/9_0_8"});
     for (int i = 0; i < 500; ++i) {
       const auto got = lines->Get();
       if (got.size() >= 3) break;
@@ -132,7 +132,8 @@ TEST(Submitter, SubmitsImprovementsRetriesAndLogsRefusals) {
   EXPECT_EQ(got[0].rfind("WARN pool busy: code=429", 0), 0u) << got[0];
   EXPECT_EQ(got[1], "INFO deadline accepted: account=1, nonce=10, deadline=500");
   EXPECT_EQ(got[2],
-            "ERROR deadline refused: account=9, nonce=14, deadline=7, code=1005, message=Submitted on wrong height");
+            "ERROR deadline refused: account=9, nonce=14, deadline=7, file=/plots/b/9_0_8, code=1005, "
+            "message=Submitted on wrong height");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kyv/miner/hash_pool.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -74,6 +76,29 @@ TEST(TaskThreads, GrowToAddsThreadsThatTakeWork) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (finished.load() < 3 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(microseconds(500));
   EXPECT_EQ(arrived.load(), 3);
+}
+
+// cpu_worker_task_count: 0 or less is one thread per processor; more than
+// four per processor is cut to four per processor, with a warning.
+TEST(HashingThreads, CountIsClampedToFourPerProcessor) {
+  const struct {
+    int64_t requested;
+    unsigned processors, threads;
+    bool warned;
+  } cases[] = {{4, 8, 4, false},      {0, 8, 8, false},    {-3, 8, 8, false}, {32, 8, 32, false},
+               {33, 8, 32, true},     {100000, 8, 32, true}, {INT64_MAX, 2, 8, true}, {5, 0, 4, true},
+               {0, 0, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.requested) + " on " + std::to_string(c.processors));
+    std::string warning;
+    EXPECT_EQ(HashingThreadCount(c.requested, c.processors, warning), c.threads);
+    if (c.warned) {
+      EXPECT_EQ(warning, "cpu_worker_task_count " + std::to_string(c.requested) +
+                             " is more than 4 per processor; using " + std::to_string(c.threads) + " hashing threads");
+    } else {
+      EXPECT_EQ(warning, "");
+    }
+  }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // File modes and failure paths of the POSIX file functions.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 
 #include "kyv/platform/files.h"
@@ -46,6 +49,58 @@ TEST(FilesPosix, ReplaceGivesNewFilesTheUmaskModeAndKeepsOldModes) {
   ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
   ASSERT_TRUE(ReplaceFileAtomically(kept, "new").ok());
   EXPECT_EQ(ModeOf(kept), 0640u);
+}
+
+// A replaced file stays readable and writable by its owner whatever mode it
+// had, so that the next reader of a rewritten settings file can open it; the
+// other bits are kept.
+TEST(FilesPosix, ReplacedFileIsAlwaysReadableAndWritableByItsOwner) {
+  TestFolder folder;
+  const struct {
+    mode_t before, after;
+  } cases[] = {{0000, 0600}, {0444, 0644}, {0200, 0600}, {0070, 0670}, {0755, 0755}};
+  for (const auto& c : cases) {
+    const std::string path = folder / ("mode" + std::to_string(c.before));
+    ASSERT_TRUE(WriteWholeFile(path, "old", 0600).ok());
+    ASSERT_EQ(::chmod(path.c_str(), c.before), 0);
+    ASSERT_TRUE(ReplaceFileAtomically(path, "new").ok()) << c.before;
+    EXPECT_EQ(ModeOf(path), c.after) << std::oct << c.before;
+  }
+  // What replaces a FIFO or a device gets a new file's mode, not theirs.
+  ScopedUmask umask(022);
+  const std::string fifo = folder / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(fifo.c_str(), 0666), 0);
+  ASSERT_TRUE(ReplaceFileAtomically(fifo, "new").ok());
+  EXPECT_EQ(ModeOf(fifo), 0644u);
+  EXPECT_EQ(*ReadRegularFile(fifo, 100), "new");
+}
+
+// A FIFO and devices, also behind a link, are refused
+// at once: opening never waits for a writer, nothing is read from a device
+// without an end.
+TEST(FilesPosix, ReadRegularFileRefusesFifosAndDevicesWithoutWaiting) {
+  TestFolder folder;
+  const std::string fifo = folder / "fifo.yaml";
+  const std::string zero = folder / "zero.yaml";
+  const std::string linked = folder / "linked.yaml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+  ASSERT_TRUE(WriteWholeFile(folder / "real.yaml", "url: x\n", 0644).ok());
+  ASSERT_EQ(::symlink((folder / "real.yaml").c_str(), linked.c_str()), 0);
+
+  auto reading = std::async(std::launch::async, [&] { return ReadRegularFile(fifo, 1 << 20); });
+  if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    // Let the blocked open go on so that the test ends with its failure.
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+    ADD_FAILURE() << "reading a FIFO waits for a writer";
+  }
+  const Result<std::string> from_fifo = reading.get();
+  EXPECT_EQ(from_fifo.message(), fifo + ": not a regular file");
+  EXPECT_EQ(ReadRegularFile(zero, 1 << 20).message(), zero + ": not a regular file");
+  EXPECT_EQ(ReadRegularFile("/dev/null", 1 << 20).message(), "/dev/null: not a regular file");
+  EXPECT_EQ(*ReadRegularFile(linked, 1 << 20), "url: x\n");  // a link to a regular file is followed
 }
 
 TEST(FilesPosix, WriteWholeFileMakesAnExistingProgramRunnable) {

@@ -42,6 +42,25 @@ TEST(Files, FailuresNameThePath) {
   EXPECT_FALSE(ReplaceFileAtomically("", "x").ok());
 }
 
+// Settings files are read only when they are regular files of a bounded size.
+TEST(Files, ReadRegularFileTakesOnlyRegularFilesUpToTheLimit) {
+  TestFolder folder;
+  const std::string exact = folder / "exact.yaml";
+  const std::string larger = folder / "larger.yaml";
+  ASSERT_TRUE(WriteWholeFile(exact, std::string(1000, 'a'), 0644).ok());
+  ASSERT_TRUE(WriteWholeFile(larger, std::string(1001, 'b'), 0644).ok());
+  EXPECT_EQ(*ReadRegularFile(exact, 1000), std::string(1000, 'a'));
+  const Result<std::string> big = ReadRegularFile(larger, 1000);
+  ASSERT_FALSE(big.ok());
+  EXPECT_EQ(big.message(), larger + ": larger than 1000 bytes");
+  const Result<std::string> dir = ReadRegularFile(folder.path(), 1000);
+  ASSERT_FALSE(dir.ok());
+  EXPECT_EQ(dir.message(), folder.path() + ": not a regular file");
+  const std::string missing = folder / "missing.yaml";
+  EXPECT_EQ(ReadRegularFile(missing, 1000).message(), missing + ": " + testing::NoSuchFileText());
+  EXPECT_FALSE(ReadRegularFile(std::string("a\0b", 3), 1000).ok());
+}
+
 TEST(Files, PathExistsAndCreateDirectory) {
   TestFolder folder;
   const std::string sub = folder / "miner";

@@ -60,5 +60,24 @@ TEST(FilesWin32, RefusedRenameLeavesTheOldContentAndNoTemporaryFile) {
   EXPECT_EQ(EntriesIn(folder.path()), 1u);
 }
 
+// A replaced read-only file becomes an ordinary, writable one, so that the
+// next save and every reader can open it.
+TEST(FilesWin32, ReplacedReadOnlyFileBecomesWritable) {
+  TestFolder folder;
+  const std::string path = folder / "config.yaml";
+  ASSERT_TRUE(WriteWholeFile(path, "old", 0644).ok());
+  ASSERT_TRUE(::SetFileAttributesW(std::filesystem::path(path).c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(ReplaceFileAtomically(path, "new").ok());
+  EXPECT_EQ(*ReadWholeFile(path), "new");
+  EXPECT_EQ(::GetFileAttributesW(std::filesystem::path(path).c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(EntriesIn(folder.path()), 1u);
+}
+
+// Devices are refused, not read.
+TEST(FilesWin32, ReadRegularFileRefusesDevices) {
+  EXPECT_EQ(ReadRegularFile("NUL", 1 << 20).message(), "NUL: not a regular file");
+  EXPECT_EQ(ReadRegularFile("\\\\.\\NUL", 1 << 20).message(), "\\\\.\\NUL: not a regular file");
+}
+
 }  // namespace
 }  // namespace kyv::platform

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,8 @@ bool OneLine(const std::string& err) {
          err.rfind("kyv-plot: ", 0) == 0;
 }
 
+std::string TooManyThreads() { return std::to_string(4 * std::thread::hardware_concurrency() + 1); }
+
 TEST(KyvPlot, FailuresExitNonZeroWithOneLine) {
   TempDir dir;
   std::ofstream(dir.path() / "1_0_4") << "finished";
@@ -45,6 +48,10 @@ TEST(KyvPlot, FailuresExitNonZeroWithOneLine) {
       {{"-id", "1", "-sn", "0", "-n", "4", "-path", d}, "already exists"},
       {{"-id", "1", "-sn", "8", "-n", "4000000000000", "-path", d}, "not enough free space"},
       {{"-id", "1", "-sn", "8", "-n", "4", "-path", d, "-mem", "1"}, "too small"},
+      // The largest count of one file: 2^64 - 2^18 bytes, 2^44 MiB rounded up.
+      {{"-id", "1", "-sn", "8", "-n", "70368744177663", "-path", d}, "needs 17592186044416 MiB more"},
+      {{"-id", "1", "-sn", "8", "-n", "4", "-t", TooManyThreads(), "-path", d}, "hashing threads"},
+      {{"-id", "1", "-sn", "8", "-n", "4", "-t", "2147483647", "-path", d}, "hashing threads"},
   };
   for (const auto& c : cases) {
     const auto r = RunTool(kPlot, c.args);
@@ -53,6 +60,8 @@ TEST(KyvPlot, FailuresExitNonZeroWithOneLine) {
     EXPECT_NE(r.err.find(c.messagePart), std::string::npos) << r.err;
   }
   EXPECT_EQ(ReadAll(dir.path() / "1_0_4"), "finished");
+  EXPECT_FALSE(fs::exists(dir.path() / "1_8_4")) << "a refused job plotted";
+  EXPECT_FALSE(fs::exists(dir.path() / "1_8_4.plotting")) << "a refused job left a file";
   const auto help = RunTool(kPlot, {"-h"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("Usage: kyv-plot -id"), std::string::npos);
@@ -94,11 +103,16 @@ TEST(KyvPlotSlow, ResumesAfterKill) {
       testing::Spawn(kPlot, PublishedPlotArgs(dir, "1", "12"), logs.path() / "out", logs.path() / "err");
   ASSERT_GT(pid, 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline)
+  // The record exists from the start; wait until it counts a flushed batch.
+  auto flushed = [&] {
+    const std::string text = ReadAll(record);
+    return !text.empty() && text.find(" 128 0\n") == std::string::npos;
+  };
+  while (!flushed() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   kill(pid, SIGKILL);
   testing::WaitExit(pid);
-  ASSERT_TRUE(fs::exists(record)) << "no batch was flushed before the deadline";
+  ASSERT_TRUE(flushed()) << "no batch was flushed before the deadline";
   EXPECT_FALSE(fs::exists(dir.path() / (kAccount + "_0_128")));
 
   const auto r = RunTool(kPlot, PublishedPlotArgs(dir, "3", "64"));
@@ -106,6 +120,83 @@ TEST(KyvPlotSlow, ResumesAfterKill) {
   EXPECT_EQ(r.out.find("\rCPU: 0 nonces done"), std::string::npos) << "did not resume: " << r.out;
   EXPECT_EQ(Md5Sum(dir.path() / (kAccount + "_0_128")), kPublishedMd5);
   EXPECT_FALSE(fs::exists(record));
+}
+
+// A second plotter of the file that a running one writes refuses at once,
+// and the first one finishes the plot undisturbed.
+TEST(KyvPlotSlow, SecondPlotterOfOneFileRefusesAtOnce) {
+  TempDir dir, logs;
+  const fs::path record = dir.path() / (kAccount + "_0_128.progress");
+  const pid_t first =
+      testing::Spawn(kPlot, PublishedPlotArgs(dir, "1", "12"), logs.path() / "out", logs.path() / "err");
+  ASSERT_GT(first, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const auto second = RunTool(kPlot, PublishedPlotArgs(dir, "2", "64"));
+  const int firstExit = testing::WaitExit(first);
+  EXPECT_EQ(second.exitCode, 1);
+  EXPECT_TRUE(OneLine(second.err)) << second.err;
+  EXPECT_NE(second.err.find("another plotter is writing " + (dir.path() / (kAccount + "_0_128.plotting")).string()),
+            std::string::npos)
+      << second.err;
+  EXPECT_EQ(second.out, "");
+  ASSERT_EQ(firstExit, 0) << ReadAll(logs.path() / "err");
+  EXPECT_EQ(Md5Sum(dir.path() / (kAccount + "_0_128")), kPublishedMd5);
+}
+
+// The checker over a sound plot, one byte flipped, a truncated copy, a PoC1
+// name and a missing file: one line each, non-zero exit when any is bad.
+TEST(KyvPlotSlow, CheckerFindsTheBadNonce) {
+  TempDir dir;
+  const auto made = RunTool(kPlot, {"-id", "77", "-sn", "5000", "-n", "16", "-t", "4", "-path", dir.str()});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const fs::path sound = dir.path() / "77_5000_16";
+  fs::create_directory(dir.path() / "flip");
+  fs::create_directory(dir.path() / "cut");
+  const fs::path flipped = dir.path() / "flip" / "77_5000_16";
+  const fs::path cut = dir.path() / "cut" / "77_5000_16";
+  fs::copy_file(sound, flipped);
+  fs::copy_file(sound, cut);
+  {
+    // Scoop 2000 of nonce 5000 + 9.
+    std::fstream f(flipped, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((2000 * 16 + 9) * 64 + 17);
+    const char c = static_cast<char>(ReadAll(sound)[(2000 * 16 + 9) * 64 + 17] ^ 0x40);
+    f.write(&c, 1);
+  }
+  fs::resize_file(cut, fs::file_size(cut) - 64);
+  const fs::path poc1 = dir.path() / "77_5000_16_16";
+  fs::copy_file(sound, poc1);
+
+  const auto good = RunTool(kPlot, {"-check", sound.string()});
+  EXPECT_EQ(good.exitCode, 0) << good.err;
+  EXPECT_EQ(good.out, sound.string() + ": ok, 16 sampled nonces match\n");
+
+  const auto all = RunTool(kPlot, {"-check", flipped.string(), cut.string(), poc1.string(),
+                                   (dir.path() / "1_2_3").string(), sound.string(), "-samples", "3"});
+  EXPECT_EQ(all.exitCode, 1) << all.err;
+  std::istringstream lines(all.out);
+  std::string line;
+  std::vector<std::string> got;
+  while (std::getline(lines, line)) got.push_back(line);
+  ASSERT_EQ(got.size(), 5u) << all.out;
+  // With -samples 3 nonce 9 is sampled only by chance; the flipped file is
+  // checked in full below.
+  EXPECT_EQ(got[0].rfind(flipped.string() + ": ", 0), 0u) << got[0];
+  EXPECT_EQ(got[1], cut.string() + ": wrong size: " + cut.string() +
+                        " has 4194240 bytes, a plot of 16 nonces has 4194304");
+  EXPECT_EQ(got[2], poc1.string() + ": a PoC1 plot (its name has a stagger), not checked");
+  EXPECT_EQ(got[3].rfind((dir.path() / "1_2_3").string() + ": cannot check: opening ", 0), 0u) << got[3];
+  EXPECT_EQ(got[4], sound.string() + ": ok, 5 sampled nonces match");
+
+  const auto bad = RunTool(kPlot, {"-check", flipped.string(), "-samples", "64"});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_EQ(bad.out, flipped.string() + ": 1 of 16 sampled nonces differ, first bad nonce 5009\n");
+
+  const auto usage = RunTool(kPlot, {"-check", sound.string(), "-samples", "x"});
+  EXPECT_EQ(usage.exitCode, 2);
+  EXPECT_TRUE(OneLine(usage.err)) << usage.err;
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "kyv/platform/system.h"
+#include "kyv/plotter/plot_main.h"
 #include "kyv/poc/plot_file.h"
+#include "plot_lock.h"
 #include "run_tool.h"
 
 namespace kyv::plotter {
@@ -47,6 +50,14 @@ class FakeProducer final : public NonceProducer {
     return Ok();
   }
 };
+
+// The fake producer's nonces one after the other, as the final check wants them.
+NonceSource PatternSource() {
+  return [](uint64_t, uint64_t nonce, uint8_t* out) {
+    for (size_t s = 0; s < poc::kScoopsPerNonce; ++s)
+      for (size_t b = 0; b < poc::kScoopSize; ++b) out[s * poc::kScoopSize + b] = Pattern(nonce, s, b);
+  };
+}
 
 PlotOptions Options(const TempDir& dir, uint64_t nonces, uint64_t memNonces) {
   PlotOptions o;
@@ -92,7 +103,7 @@ TEST(RunPlot, WritesBatchesInPlotLayoutAndRenamesWhenDone) {
   FakeProducer producer;
   Quiet out;
   // Room for 13 nonces: two buffers of 6, so 40 nonces take 7 batches.
-  Status s = RunPlot(Options(dir, 40, 13), producer, out.get());
+  Status s = RunPlot(Options(dir, 40, 13), producer, out.get(), PatternSource());
   ASSERT_TRUE(s.ok()) << s.message();
   EXPECT_EQ(producer.calls.size(), 7u);
   EXPECT_EQ(producer.calls.back(), (std::pair<uint64_t, size_t>{1036, 4}));
@@ -111,7 +122,7 @@ TEST(RunPlot, ResumesAfterAFailureWithoutRedoingFlushedBatches) {
     FakeProducer failing;
     failing.failAt = 3;
     Quiet out;
-    Status s = RunPlot(Options(dir, 40, 13), failing, out.get());
+    Status s = RunPlot(Options(dir, 40, 13), failing, out.get(), PatternSource());
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.message(), "producer failed");
   }
@@ -119,7 +130,7 @@ TEST(RunPlot, ResumesAfterAFailureWithoutRedoingFlushedBatches) {
   EXPECT_TRUE(fs::exists(dir.path() / "42_1000_40.plotting"));
   FakeProducer producer;
   Quiet out;
-  Status s = RunPlot(Options(dir, 40, 100), producer, out.get());  // other -mem: one batch
+  Status s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());  // other -mem: one batch
   ASSERT_TRUE(s.ok()) << s.message();
   ASSERT_EQ(producer.calls.size(), 1u);
   EXPECT_EQ(producer.calls[0], (std::pair<uint64_t, size_t>{1012, 28}));
@@ -152,7 +163,7 @@ TEST(RunPlot, RefusesWithOneLineAndLeavesFilesAlone) {
   };
   for (const auto& c : cases) {
     producer.working = c.working;
-    Status s = RunPlot(c.options, producer, out.get());
+    Status s = RunPlot(c.options, producer, out.get(), PatternSource());
     ASSERT_FALSE(s.ok()) << c.messagePart;
     EXPECT_NE(s.message().find(c.messagePart), std::string::npos) << s.message();
     EXPECT_EQ(s.message().find('\n'), std::string::npos);
@@ -173,13 +184,113 @@ TEST(RunPlot, WriteFailureIsReported) {
   rlimit small = old;
   small.rlim_cur = 1 << 20;
   setrlimit(RLIMIT_FSIZE, &small);
-  Status s = RunPlot(Options(dir, 16, 20), producer, out.get());
+  Status s = RunPlot(Options(dir, 16, 20), producer, out.get(), PatternSource());
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   ASSERT_FALSE(s.ok());
   EXPECT_NE(s.message().find("42_1000_16.plotting"), std::string::npos) << s.message();
   EXPECT_NE(s.message().find("File too large"), std::string::npos) << s.message();
   EXPECT_FALSE(fs::exists(dir.path() / "42_1000_16"));
+}
+
+// A record that claims every nonce over a file that holds none of them: the
+// check before the rename catches it, the file keeps its name, and the
+// record is gone so the next run plots everything.
+TEST(RunPlot, FinalCheckRefusesAFileThatDoesNotMatchItsRecord) {
+  TempDir dir;
+  std::ofstream(dir.path() / "42_1000_40.plotting", std::ios::binary)
+      << std::string(poc::PlotFileSize(40), '\0');
+  std::ofstream(dir.path() / "42_1000_40.progress") << "kyv-plot-progress 1 42 1000 40 40\n";
+  FakeProducer producer;
+  Quiet out;
+  Status s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
+  ASSERT_FALSE(s.ok());
+  EXPECT_TRUE(producer.calls.empty());
+  EXPECT_NE(s.message().find("8 of 8 regenerated nonces differ from "), std::string::npos) << s.message();
+  EXPECT_NE(s.message().find("first bad nonce 1000"), std::string::npos) << s.message();
+  EXPECT_EQ(s.message().find('\n'), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.path() / "42_1000_40"));
+  EXPECT_TRUE(fs::exists(dir.path() / "42_1000_40.plotting"));
+  EXPECT_FALSE(fs::exists(dir.path() / "42_1000_40.progress"));
+
+  s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
+  ASSERT_TRUE(s.ok()) << s.message();
+  ASSERT_EQ(producer.calls.size(), 1u);
+  EXPECT_EQ(producer.calls[0], (std::pair<uint64_t, size_t>{1000, 40}));
+  EXPECT_TRUE(FileHasPattern(dir.path() / "42_1000_40", 1000, 40));
+}
+
+// A nonce that differs in one byte only, and a file cut short.
+TEST(RunPlot, FinalCheckFindsOneBadByteAndAShortFile) {
+  TempDir dir;
+  FakeProducer producer;
+  Quiet out;
+  NonceSource reference = PatternSource();
+  // Nonce 1000 (always sampled) is one byte off in the reference.
+  NonceSource offByOne = [&](uint64_t account, uint64_t nonce, uint8_t* data) {
+    reference(account, nonce, data);
+    if (nonce == 1000) data[4095 * poc::kScoopSize + 63] ^= 1;
+  };
+  Status s = RunPlot(Options(dir, 40, 100), producer, out.get(), offByOne);
+  ASSERT_FALSE(s.ok());
+  EXPECT_NE(s.message().find("1 of 8 regenerated nonces differ"), std::string::npos) << s.message();
+  EXPECT_TRUE(fs::exists(dir.path() / "42_1000_40.plotting"));
+
+  fs::resize_file(dir.path() / "42_1000_40.plotting", poc::PlotFileSize(40) - 4096);
+  std::ofstream(dir.path() / "42_1000_40.progress") << "kyv-plot-progress 1 42 1000 40 40\n";
+  // The allocation extends the short file with zeros (the lost last 4096
+  // bytes held scoop 4095 of every nonce, so every sample differs); a file
+  // system that cannot allocate keeps it short, and the check says so.
+  s = RunPlot(Options(dir, 40, 100), producer, out.get(), reference);
+  ASSERT_FALSE(s.ok());
+  EXPECT_TRUE(s.message().find("8 of 8 regenerated nonces differ") != std::string::npos ||
+              s.message().find(" bytes, a plot of 40 nonces has ") != std::string::npos)
+      << s.message();
+  EXPECT_FALSE(fs::exists(dir.path() / "42_1000_40"));
+  EXPECT_FALSE(fs::exists(dir.path() / "42_1000_40.progress"));
+}
+
+// A job whose file another plotter holds refuses at once and touches nothing.
+TEST(RunPlot, RefusesAFileAnotherPlotterIsWriting) {
+  TempDir dir;
+  auto held = LockPlotFile((dir.path() / "42_1000_40.plotting").string());
+  ASSERT_TRUE(held.ok()) << held.message();
+  FakeProducer producer;
+  Quiet out;
+  Status s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.message(), "another plotter is writing " + (dir.path() / "42_1000_40.plotting").string());
+  EXPECT_TRUE(producer.calls.empty());
+  EXPECT_FALSE(fs::exists(dir.path() / "42_1000_40.progress"));
+  held->lock.reset();
+  s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
+  EXPECT_TRUE(s.ok()) << s.message();
+}
+
+// The front end refuses bad arguments before it creates the producer, the
+// first thing of a job that takes memory.
+TEST(PlotMain, ChecksEveryArgumentBeforeTheProducerExists) {
+  TempDir dir;
+  std::ofstream(dir.path() / "1_0_4") << "finished";
+  const std::string d = dir.str(), missing = d + "/missing";
+  const std::string many = std::to_string(4 * platform::LogicalProcessorCount() + 1);
+  const std::vector<std::vector<std::string>> cases = {
+      {"-id", "1", "-sn", "0", "-n", "4", "-t", many, "-path", d},
+      {"-id", "1", "-sn", "0", "-n", "4", "-path", missing},
+      {"-id", "1", "-sn", "0", "-n", "4", "-path", d},
+      {"-id", "1", "-sn", "8", "-n", "70368744177663", "-path", d},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string_view> args(c.begin(), c.end());
+    int made = 0;
+    const int status = PlotMain("kyv-plot", args, [&](const PlotOptions&) -> Result<std::unique_ptr<NonceProducer>> {
+      ++made;
+      return std::unique_ptr<NonceProducer>(new FakeProducer);
+    });
+    EXPECT_NE(status, 0) << c[c.size() - 1];
+    EXPECT_EQ(made, 0) << c[5] << " " << c.back();
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "1_8_70368744177663.plotting"));
 }
 
 }  // namespace

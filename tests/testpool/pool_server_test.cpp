@@ -4,7 +4,10 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
+#include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 namespace kyv::pool {
 namespace {
@@ -43,6 +46,81 @@ TEST(PoolServer, ServesMiningInfoSubmissionsAndStatus) {
 
   server.Stop();
   serving.join();
+}
+
+// A pool on a free port of the loopback address, served on its own thread.
+class RunningPool {
+ public:
+  RunningPool() : state_(Quick()), server_(state_) {
+    auto port = server_.Bind("127.0.0.1", 0);
+    EXPECT_TRUE(port.ok()) << port.message();
+    port_ = port.ok() ? *port : 0;
+    serving_ = std::thread([this] { server_.Run(); });
+  }
+  ~RunningPool() {
+    server_.Stop();
+    serving_.join();
+  }
+  int port() const { return port_; }
+
+ private:
+  static PoolConfig Quick() {
+    PoolConfig config;
+    config.base_target = 1000;
+    config.target_deadline = UINT64_MAX;
+    return config;
+  }
+  PoolState state_;
+  PoolServer server_;
+  int port_ = 0;
+  std::thread serving_;
+};
+
+// A request body above the limit is refused with 413 and never stored.
+TEST(PoolServer, RefusesBodiesAboveTheLimit) {
+  RunningPool pool;
+  httplib::Client client("127.0.0.1", pool.port());
+  const std::string big(2 << 20, 'x');
+  auto refused = client.Post("/burst?requestType=submitNonce&accountId=1&nonce=2", big, "text/plain");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 413);
+  auto fine = client.Post("/burst?requestType=submitNonce&accountId=1&nonce=2", std::string(1000, 'x'),
+                          "text/plain");
+  ASSERT_TRUE(fine);
+  EXPECT_EQ(nlohmann::json::parse(fine->body)["result"], "success");
+}
+
+// 32 clients that send their bodies a byte at a time (each read gets a byte,
+// so no read time-out ends them) do not keep the pool from answering
+// another client at once.
+TEST(PoolServer, SlowClientsDoNotStarveTheOthers) {
+  RunningPool pool;
+  std::atomic<bool> done{false};
+  std::vector<std::thread> slow;
+  for (int i = 0; i < 32; ++i) {
+    slow.emplace_back([&] {
+      httplib::Client client("127.0.0.1", pool.port());
+      client.set_write_timeout(30);
+      client.set_read_timeout(30);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      (void)client.Post(
+          "/burst?requestType=getMiningInfo", 1000,
+          [&](size_t, size_t, httplib::DataSink& sink) {
+            if (done || std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return sink.write("x", 1);
+          },
+          "text/plain");
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let them all connect
+  httplib::Client client("127.0.0.1", pool.port());
+  client.set_read_timeout(10);
+  auto info = client.Get("/burst?requestType=getMiningInfo");
+  done = true;
+  for (auto& t : slow) t.join();
+  ASSERT_TRUE(info) << httplib::to_string(info.error());
+  EXPECT_EQ(info->status, 200);
 }
 
 // Certificate files that do not load make Bind fail with their names, before

@@ -106,5 +106,40 @@ TEST(PoolState, ChecksEverySubmission) {
   EXPECT_EQ(status["submissions"][2]["reason"], "Submitted on wrong height");
 }
 
+// A value the pool cannot read is refused, never taken for absent: the
+// refusal names the parameter in the error shape of a node.
+TEST(PoolState, RefusesValuesItCannotRead) {
+  ManualClock clock;
+  PoolState pool(Config(), clock.fn());
+  using Params = std::multimap<std::string, std::string>;
+  const struct {
+    const char* key;
+    const char* value;
+  } cases[] = {{"deadline", "abc"},          {"deadline", "-5"},
+               {"deadline", ""},             {"deadline", "+5"},
+               {"deadline", "18446744073709551616"},
+               {"deadline", "12 "},          {"blockheight", "abc"},
+               {"blockheight", "-1000"},     {"blockheight", "1e3"},
+               {"accountId", "x"},           {"nonce", "0x10"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    Params params{{"accountId", "77"}, {"nonce", "5"}};
+    params.erase(c.key);
+    params.emplace(c.key, c.value);
+    const HttpReply reply = pool.SubmitNonce(params);
+    EXPECT_EQ(reply.status, 400);
+    EXPECT_EQ(json::parse(reply.body),
+              (json{{"errorCode", "4"}, {"errorDescription", std::string("Incorrect \"") + c.key + "\""}}));
+  }
+  // A missing account or nonce is a request the pool cannot take at all.
+  const HttpReply missing = pool.SubmitNonce({{"nonce", "5"}});
+  EXPECT_EQ(missing.status, 400);
+  EXPECT_EQ(json::parse(missing.body), (json{{"errorCode", "1"}, {"errorDescription", "Incorrect request"}}));
+  const json status = json::parse(pool.StatusJson());
+  ASSERT_EQ(status["submissions"].size(), std::size(cases) + 1);
+  EXPECT_FALSE(status["submissions"][0]["accepted"]);
+  EXPECT_EQ(status["submissions"][0]["reason"], "Incorrect \"deadline\"");
+}
+
 }  // namespace
 }  // namespace kyv::pool

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kyv/toolkit/dialogs.h"
+#include "kyv/toolkit/testing.h"
 
 namespace kyv::toolkit {
 namespace {
@@ -28,6 +29,15 @@ TEST(Dialogs, HooksAnswerFromTheQueueAndRecordWhatWasShown) {
   EXPECT_TRUE(testing::ShownMessages().empty());
   EXPECT_TRUE(testing::PickerCaptions().empty());
   testing::DisableDialogHooks();
+}
+
+// Without the hooks the real, modal message box opens, owned by the active
+// window, with its one button; it returns once dismissed.
+TEST(Dialogs, RealMessageBoxHasOneButton) {
+  testing::DisableDialogHooks();
+  SetDialogLocale("");
+  EXPECT_EQ(testing::NativeDialogButtons([] { ShowMessageBox("已经添加过，请勿重复添加"); }),
+            (std::vector<std::string>{"OK"}));
 }
 
 }  // namespace

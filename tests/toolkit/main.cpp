@@ -1,13 +1,10 @@
-// Runs the toolkit tests on one Application, offscreen unless a platform is
-// chosen.
+// Runs the toolkit tests on one Application (with the Qt backend, offscreen
+// unless the environment chooses a platform: see CMakeLists.txt).
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "kyv/toolkit/application.h"
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ::testing::InitGoogleTest(&argc, argv);
   kyv::toolkit::Application app(argc, argv);
   return RUN_ALL_TESTS();

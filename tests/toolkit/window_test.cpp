@@ -1,18 +1,11 @@
-// Windows built from the TFormTest layout: binding, events from real Qt
+// Windows built from the TFormTest layout: binding, events from native
 // input, anchors on resize, size limits and the close actions.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QTableWidget>
-#include <QLabel>
-#include <QPushButton>
-#include <QScreen>
-#include <QTest>
-#include <QTimer>
-#include <QWidget>
+#include <cstdlib>
 
+#include "backend.h"
+#include "kyv/toolkit/testing.h"
 #include "test_window.h"
 
 namespace kyv::toolkit {
@@ -21,20 +14,9 @@ namespace {
 using kyv::testing::NewTestWindow;
 using kyv::testing::TFormTest;
 
-// The top-level widget whose title is `caption`.
-QWidget* TopLevel(const std::string& caption) {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->windowTitle() == QString::fromStdString(caption)) return w;
-  }
-  return nullptr;
-}
-
-template <typename W>
-W* ChildWithText(QWidget* top, const char* text) {
-  for (W* w : top->findChildren<W*>()) {
-    if (w->text() == QString::fromUtf8(text)) return w;
-  }
-  return nullptr;
+int CentreDistance(const Rect& a, const Rect& b) {
+  return std::abs((a.left + a.width / 2) - (b.left + b.width / 2)) +
+         std::abs((a.top + a.height / 2) - (b.top + b.height / 2));
 }
 
 TEST(Window, CreateBindsEveryMemberThenRunsCreate) {
@@ -70,15 +52,14 @@ TEST(Window, NativeInputReachesTheHandlers) {
   kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
   w->SetCaption("输入测试");
   w->Show();
-  QWidget* top = TopLevel("输入测试");
-  ASSERT_NE(top, nullptr);
+  testing::PumpEvents();
 
-  QTest::mouseClick(ChildWithText<QPushButton>(top, "开始"), Qt::LeftButton);
+  testing::NativeClick(*w->ButtonGo);
   EXPECT_EQ(w->goClicks, 1);
-  QTest::mouseClick(ChildWithText<QLabel>(top, "状态"), Qt::LeftButton);
+  testing::NativeClick(*w->LabelStatus);
   EXPECT_EQ(w->labelClicks, 1);
   EXPECT_EQ(w->formClicks, 0);  // the label took its click
-  QTest::mouseClick(top, Qt::LeftButton, {}, QPoint(395, 295));
+  testing::NativeClickAt(*w, 395, 295);
   EXPECT_EQ(w->formClicks, 1);
 
   w->ButtonGo->Click();
@@ -97,6 +78,9 @@ TEST(Window, EditAndDropDownChanges) {
   w->EditName->SetText("abc");
   EXPECT_EQ(w->EditName->Text(), "abc");
   EXPECT_EQ(w->edits, 1);
+  w->EditName->SetText("地址 http://池");
+  EXPECT_EQ(w->EditName->Text(), "地址 http://池");
+  EXPECT_EQ(w->edits, 2);
 
   ASSERT_EQ(w->ComboBoxPick->ItemCount(), 2);
   EXPECT_EQ(w->ComboBoxPick->ItemText(0), "中文");
@@ -111,6 +95,16 @@ TEST(Window, EditAndDropDownChanges) {
   w->ComboBoxPick->Choose(0);
   EXPECT_EQ(w->ComboBoxPick->SelectedIndex(), 0);
   EXPECT_EQ(w->picks, 1);
+
+  // Typed entry and back keep the items and the selection.
+  w->ComboBoxPick->SetListOnly(false);
+  EXPECT_FALSE(w->ComboBoxPick->IsListOnly());
+  w->ComboBoxPick->SetListOnly(true);
+  EXPECT_TRUE(w->ComboBoxPick->IsListOnly());
+  EXPECT_EQ(w->ComboBoxPick->ItemText(1), "English");
+  EXPECT_EQ(w->ComboBoxPick->SelectedIndex(), 0);
+  w->ComboBoxPick->Choose(1);
+  EXPECT_EQ(w->picks, 2);  // the new list reports to the same handler
 }
 
 TEST(Window, ProgressBarKeepsItsPositionInRange) {
@@ -126,6 +120,11 @@ TEST(Window, ProgressBarKeepsItsPositionInRange) {
   bar->SetMaximum(100);
   EXPECT_EQ(bar->Maximum(), 100);
   EXPECT_EQ(bar->Position(), 100);
+  // Above 16 bits: the plot window counts nonces.
+  bar->SetMaximum(4000000);
+  bar->SetPosition(3000000);
+  EXPECT_EQ(bar->Maximum(), 4000000);
+  EXPECT_EQ(bar->Position(), 3000000);
 }
 
 TEST(Window, AnchorsFollowTheWindowSize) {
@@ -134,7 +133,7 @@ TEST(Window, AnchorsFollowTheWindowSize) {
     if (shown) w->Show();
     const int resizesBefore = w->resizes;
     w->Resize({500, 360});  // +100, +60
-    QApplication::processEvents();
+    testing::PumpEvents();
     EXPECT_EQ(w->ClientSize(), (Size{500, 360}));
     EXPECT_EQ(w->ListViewItems->Bounds(), (Rect{8, 8, 484, 210})) << shown;   // all four
     EXPECT_EQ(w->ListViewItems->Width(), 484);
@@ -151,7 +150,7 @@ TEST(Window, AnchorsFollowTheWindowSize) {
     // Below the minimum the window keeps its minimum; back at the design
     // size every control is where the layout put it.
     w->Resize({100, 100});
-    QApplication::processEvents();
+    testing::PumpEvents();
     EXPECT_EQ(w->ClientSize(), (Size{400, 300}));
     EXPECT_EQ(w->ButtonGo->Bounds(), (Rect{317, 268, 75, 25}));
     EXPECT_EQ(w->ButtonInner->Bounds(), (Rect{306, 8, 60, 25}));
@@ -168,15 +167,14 @@ TEST(Window, SizeLimitsAndCentring) {
   w->SetMaxSize({});
   EXPECT_EQ(w->MaxSize(), (Size{}));
   w->SetCaption("居中");
-  w->CenterOnScreen();  // before showing, the frame is not known yet
+  w->CenterOnScreen();  // before showing, the frame may not be known yet
   w->Show();
-  QWidget* top = TopLevel("居中");
-  ASSERT_NE(top, nullptr);
-  const QPoint screenCentre = top->screen()->availableGeometry().center();
-  EXPECT_LE((top->frameGeometry().center() - screenCentre).manhattanLength(), 6);
-  top->move(0, 0);
+  testing::PumpEvents();
+  EXPECT_LE(CentreDistance(testing::FrameOnScreen(*w), testing::ScreenWorkArea(*w)), 6);
+  testing::MoveWindowTo(*w, 0, 0);
+  EXPECT_GT(CentreDistance(testing::FrameOnScreen(*w), testing::ScreenWorkArea(*w)), 6);
   w->CenterOnScreen();
-  EXPECT_LE((top->frameGeometry().center() - screenCentre).manhattanLength(), 2);
+  EXPECT_LE(CentreDistance(testing::FrameOnScreen(*w), testing::ScreenWorkArea(*w)), 2);
   w->Close();
 }
 
@@ -199,7 +197,7 @@ TEST(Window, CloseHidesOrFreesAsTheHandlerDecides) {
   freed->Show();
   freed->Close();
   EXPECT_FALSE(destroyed);  // released only once back in the event loop
-  QApplication::processEvents();
+  testing::PumpEvents();
   EXPECT_TRUE(destroyed);
 }
 
@@ -210,10 +208,11 @@ TEST(Window, RunEventLoopShowsTheMainWindowAndEndsWhenItCloses) {
   EXPECT_EQ(MainWindow(), main);
   other->Show();
   bool sawMainShown = false;
-  QTimer::singleShot(0, [&] {
+  // Calls the loop runs once it has started, the second after the first.
+  detail::PostToUiThread([&] {
     sawMainShown = main->IsVisible();
     other->Close();  // not the main window: the loop goes on
-    QTimer::singleShot(0, [&] { main->Close(); });
+    detail::PostToUiThread([&] { main->Close(); });
   });
   RunEventLoop();
   EXPECT_TRUE(sawMainShown);
@@ -232,26 +231,55 @@ TEST(Window, PopupMenuItemsReportTheirTag) {
   w->menu->Item(0)->Click();
   EXPECT_EQ(w->menuTags, (std::vector<long long>{7, 2}));
 
-  // A right click on the list opens the attached menu.
+  // A right click on the list opens the attached menu; choosing its first
+  // item runs that item's handler.
   w->SetCaption("菜单");
   w->Show();
-  auto* table = TopLevel("菜单")->findChild<QTableWidget*>();
-  ASSERT_NE(table, nullptr);
-  QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(20, 20), table->viewport()->mapToGlobal(QPoint(20, 20)));
-  QApplication::sendEvent(table->viewport(), &rightClick);
-  auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-  ASSERT_NE(popup, nullptr);
-  ASSERT_EQ(popup->actions().size(), 2);
-  EXPECT_EQ(popup->actions()[0]->text(), QString::fromUtf8("移除路径"));
-  popup->actions()[0]->trigger();
+  testing::PumpEvents();
+  EXPECT_EQ(testing::NativeContextMenu(*w->ListViewItems, 20, 40, 0),
+            (std::vector<std::string>{"移除路径", "其他"}));
   EXPECT_EQ(w->menuTags.back(), 2);
-  popup->close();
-  w->Close();
+  EXPECT_EQ(w->menuTags.size(), 3u);
+  // Closed without a choice, nothing runs.
+  EXPECT_EQ(testing::NativeContextMenu(*w->ListViewItems, 20, 40, -1).size(), 2u);
+  EXPECT_EQ(w->menuTags.size(), 3u);
 
-  // A new menu replaces the attached one.
+  // A new caption reaches the menu that shows the item.
+  w->menu->Item(1)->SetCaption("A & B");
+  EXPECT_EQ(testing::NativeContextMenu(*w->ListViewItems, 20, 40, -1),
+            (std::vector<std::string>{"移除路径", "A & B"}));
+
+  // A new menu replaces the attached one; an empty one opens nothing to choose.
   PopupMenu* replacement = w->NewPopupMenu();
   w->ListViewItems->SetPopupMenu(replacement);
   EXPECT_EQ(w->ListViewItems->GetPopupMenu(), replacement);
+  EXPECT_TRUE(testing::NativeContextMenu(*w->ListViewItems, 20, 40, 0).empty());
+  EXPECT_EQ(w->menuTags.size(), 3u);
+  w->Close();
+}
+
+}  // namespace
+}  // namespace kyv::toolkit
+
+namespace kyv::toolkit {
+namespace {
+
+TEST(Window, TabMovesTheFocusAlongTheTabOrder) {
+  kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
+  w->SetCaption("焦点");
+  w->Show();
+  testing::PumpEvents();
+  testing::NativeClick(*w->EditName);  // a click on an edit gives it the focus
+  testing::PumpEvents();
+  ASSERT_EQ(testing::FocusedControl(*w), "EditName");
+  // Inside the group box by its own order, then the window's next stops; the
+  // labels, the group box and the progress bar take no focus.
+  for (const char* next : {"ButtonInner", "ButtonGo", "ComboBoxPick"}) {
+    testing::NativeTab(*w);
+    testing::PumpEvents();
+    EXPECT_EQ(testing::FocusedControl(*w), next);
+  }
+  w->Close();
 }
 
 }  // namespace

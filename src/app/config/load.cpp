@@ -160,6 +160,8 @@ std::string Join(const std::vector<std::string>& parts) {
   return joined;
 }
 
+constexpr std::size_t kMaxConfigFileBytes = std::size_t{1} << 20;
+
 }  // namespace
 
 Status LoadConfigFromText(std::string_view path, std::string_view bytes, Config& target) {
@@ -188,7 +190,7 @@ Status LoadConfigFromText(std::string_view path, std::string_view bytes, Config&
 }
 
 Status LoadConfigFromFile(const std::string& path, Config& target) {
-  Result<std::string> bytes = kyv::platform::ReadWholeFile(path);
+  Result<std::string> bytes = kyv::platform::ReadRegularFile(path, kMaxConfigFileBytes);
   if (!bytes.ok()) return bytes.error();
   return LoadConfigFromText(path, *bytes, target);
 }

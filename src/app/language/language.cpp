@@ -78,4 +78,6 @@ std::string Translate(std::string_view key) {
   return TranslateIn(kyv::config::CurrentConfig().Language.Get(), key);
 }
 
+std::string DialogLocale(std::string_view code) { return code == "en" ? "" : "zh_CN"; }
+
 }  // namespace kyv::language

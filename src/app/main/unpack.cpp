@@ -3,6 +3,7 @@
 #include "assets/assets.h"
 #include "assets/tool_names.h"
 #include "kyv/platform/files.h"
+#include "kyv/platform/held_file.h"
 #include "utils/home.h"
 #include "utils/path.h"
 
@@ -19,7 +20,9 @@ void unpack() {
 void saveFile(const std::string& folder, const std::string& name) {
   const auto bytes = assets::Asset(name);
   if (!bytes.ok()) return;
-  (void)platform::WriteWholeFile(utils::JoinPath({folder, name}), *bytes, kToolFileMode);
+  // Held until the application ends, so that nothing replaces the tool
+  // between this write and any later start of it.
+  (void)platform::WriteAndHoldFile(utils::JoinPath({folder, name}), *bytes, kToolFileMode);
 }
 
 }  // namespace kyv::app

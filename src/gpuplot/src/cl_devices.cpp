@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kyv/gpuplot/cl_api.h"
 #include "kyv/gpuplot/cl_error.h"
 
 namespace kyv::gpuplot {
@@ -13,49 +14,52 @@ constexpr cl_int kPlatformNotFoundKhr = -1001;
 
 Error NoPlatform() { return Fail("No OpenCL platform found"); }
 
+// Every search for a device starts here, so this is where a missing OpenCL
+// library is found out.
 Result<std::vector<cl_platform_id>> PlatformIds() {
+  if (auto api = OpenCl(); !api) return api.error();
   cl_uint count = 0;
-  cl_int err = clGetPlatformIDs(0, nullptr, &count);
+  cl_int err = Cl().GetPlatformIDs(0, nullptr, &count);
   if (err == kPlatformNotFoundKhr || (err == CL_SUCCESS && count == 0)) return NoPlatform();
   if (err != CL_SUCCESS) return ClFail("Cannot list the OpenCL platforms", err);
   std::vector<cl_platform_id> ids(count);
-  err = clGetPlatformIDs(count, ids.data(), nullptr);
+  err = Cl().GetPlatformIDs(count, ids.data(), nullptr);
   if (err != CL_SUCCESS) return ClFail("Cannot list the OpenCL platforms", err);
   return ids;
 }
 
 Result<std::vector<cl_device_id>> DeviceIds(cl_platform_id platform) {
   cl_uint count = 0;
-  cl_int err = clGetDeviceIDs(platform, CL_DEVICE_TYPE_ALL, 0, nullptr, &count);
+  cl_int err = Cl().GetDeviceIDs(platform, CL_DEVICE_TYPE_ALL, 0, nullptr, &count);
   if (err == CL_DEVICE_NOT_FOUND) return std::vector<cl_device_id>{};
   if (err != CL_SUCCESS) return ClFail("Cannot list the OpenCL devices", err);
   std::vector<cl_device_id> ids(count);
-  err = clGetDeviceIDs(platform, CL_DEVICE_TYPE_ALL, count, ids.data(), nullptr);
+  err = Cl().GetDeviceIDs(platform, CL_DEVICE_TYPE_ALL, count, ids.data(), nullptr);
   if (err != CL_SUCCESS) return ClFail("Cannot list the OpenCL devices", err);
   return ids;
 }
 
 std::string PlatformText(cl_platform_id platform, cl_platform_info what) {
   size_t size = 0;
-  if (clGetPlatformInfo(platform, what, 0, nullptr, &size) != CL_SUCCESS || size == 0) return {};
+  if (Cl().GetPlatformInfo(platform, what, 0, nullptr, &size) != CL_SUCCESS || size == 0) return {};
   std::string text(size, '\0');
-  if (clGetPlatformInfo(platform, what, size, text.data(), nullptr) != CL_SUCCESS) return {};
+  if (Cl().GetPlatformInfo(platform, what, size, text.data(), nullptr) != CL_SUCCESS) return {};
   while (!text.empty() && text.back() == '\0') text.pop_back();
   return text;
 }
 
 std::string DeviceText(cl_device_id device, cl_device_info what) {
   size_t size = 0;
-  if (clGetDeviceInfo(device, what, 0, nullptr, &size) != CL_SUCCESS || size == 0) return {};
+  if (Cl().GetDeviceInfo(device, what, 0, nullptr, &size) != CL_SUCCESS || size == 0) return {};
   std::string text(size, '\0');
-  if (clGetDeviceInfo(device, what, size, text.data(), nullptr) != CL_SUCCESS) return {};
+  if (Cl().GetDeviceInfo(device, what, size, text.data(), nullptr) != CL_SUCCESS) return {};
   while (!text.empty() && text.back() == '\0') text.pop_back();
   return text;
 }
 
 template <typename T>
 Status DeviceValue(cl_device_id device, cl_device_info what, T& out) {
-  const cl_int err = clGetDeviceInfo(device, what, sizeof(T), &out, nullptr);
+  const cl_int err = Cl().GetDeviceInfo(device, what, sizeof(T), &out, nullptr);
   if (err != CL_SUCCESS) return ClFail("Cannot query the OpenCL device", err);
   return Ok();
 }

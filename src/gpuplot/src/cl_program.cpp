@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kyv/gpuplot/cl_api.h"
 #include "kyv/gpuplot/cl_error.h"
 
 namespace kyv::gpuplot {
@@ -9,13 +10,13 @@ namespace {
 
 std::string BuildLog(cl_program program, cl_device_id device) {
   size_t size = 0;
-  if (clGetProgramBuildInfo(program, device, CL_PROGRAM_BUILD_LOG, 0, nullptr, &size) !=
+  if (Cl().GetProgramBuildInfo(program, device, CL_PROGRAM_BUILD_LOG, 0, nullptr, &size) !=
           CL_SUCCESS ||
       size == 0) {
     return {};
   }
   std::string log(size, '\0');
-  if (clGetProgramBuildInfo(program, device, CL_PROGRAM_BUILD_LOG, size, log.data(), nullptr) !=
+  if (Cl().GetProgramBuildInfo(program, device, CL_PROGRAM_BUILD_LOG, size, log.data(), nullptr) !=
       CL_SUCCESS) {
     return {};
   }
@@ -30,10 +31,10 @@ Result<ProgramHandle> BuildProgram(cl_context context, cl_device_id device,
   const char* texts[] = {sources.util.c_str(), sources.shabal.c_str(), sources.nonce.c_str()};
   const size_t lengths[] = {sources.util.size(), sources.shabal.size(), sources.nonce.size()};
   cl_int err = CL_SUCCESS;
-  ProgramHandle program(clCreateProgramWithSource(context, 3, texts, lengths, &err));
+  ProgramHandle program(Cl().CreateProgramWithSource(context, 3, texts, lengths, &err));
   if (err != CL_SUCCESS) return ClFail("Cannot create the OpenCL program", err);
   const std::string allOptions = "-cl-std=CL1.2 " + options;
-  err = clBuildProgram(program.get(), 1, &device, allOptions.c_str(), nullptr, nullptr);
+  err = Cl().BuildProgram(program.get(), 1, &device, allOptions.c_str(), nullptr, nullptr);
   if (err == CL_BUILD_PROGRAM_FAILURE) {
     return Fail("The OpenCL kernels failed to build. Build log:\n" +
                     BuildLog(program.get(), device),

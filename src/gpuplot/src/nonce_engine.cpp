@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kyv/gpuplot/cl_devices.h"
+#include "kyv/gpuplot/cl_api.h"
 #include "kyv/gpuplot/cl_error.h"
 #include "kyv/gpuplot/cl_program.h"
 #include "kyv/poc/constants.h"
@@ -27,7 +28,7 @@ template <typename... Args>
 cl_int SetArgs(cl_kernel kernel, const Args&... args) {
   cl_int err = CL_SUCCESS;
   cl_uint index = 0;
-  ((err = err != CL_SUCCESS ? err : clSetKernelArg(kernel, index, sizeof(Args), &args), ++index),
+  ((err = err != CL_SUCCESS ? err : Cl().SetKernelArg(kernel, index, sizeof(Args), &args), ++index),
    ...);
   return err;
 }
@@ -59,10 +60,10 @@ Result<std::unique_ptr<GpuNonceEngine>> GpuNonceEngine::Open(const DeviceConfig&
   cl_int err = CL_SUCCESS;
   const cl_context_properties props[] = {
       CL_CONTEXT_PLATFORM, reinterpret_cast<cl_context_properties>(ref->platform), 0};
-  engine->context_ = ContextHandle(clCreateContext(props, 1, &ref->device, nullptr, nullptr, &err));
+  engine->context_ = ContextHandle(Cl().CreateContext(props, 1, &ref->device, nullptr, nullptr, &err));
   if (err != CL_SUCCESS) return ClFail("Cannot create an OpenCL context on " + info->name, err);
   engine->queue_ =
-      QueueHandle(clCreateCommandQueue(engine->context_.get(), ref->device, 0, &err));
+      QueueHandle(Cl().CreateCommandQueue(engine->context_.get(), ref->device, 0, &err));
   if (err != CL_SUCCESS) return ClFail("Cannot create an OpenCL queue on " + info->name, err);
 
   if (layout == ScratchLayout::kAuto) {
@@ -77,7 +78,7 @@ Result<std::unique_ptr<GpuNonceEngine>> GpuNonceEngine::Open(const DeviceConfig&
   for (auto [name, kernel] : {std::pair{"kyv_nonce_seed", &engine->seedKernel_},
                               std::pair{"kyv_nonce_hash", &engine->hashKernel_},
                               std::pair{"kyv_nonce_finish", &engine->finishKernel_}}) {
-    *kernel = KernelHandle(clCreateKernel(engine->program_.get(), name, &err));
+    *kernel = KernelHandle(Cl().CreateKernel(engine->program_.get(), name, &err));
     if (err != CL_SUCCESS) return ClFail(std::string("Cannot find the kernel ") + name, err);
   }
 
@@ -87,10 +88,10 @@ Result<std::unique_ptr<GpuNonceEngine>> GpuNonceEngine::Open(const DeviceConfig&
     return s.error();
   }
   const uint64_t items = config.globalWork;
-  engine->scratch_ = MemHandle(clCreateBuffer(engine->context_.get(), CL_MEM_READ_WRITE,
+  engine->scratch_ = MemHandle(Cl().CreateBuffer(engine->context_.get(), CL_MEM_READ_WRITE,
                                               items * kScratchBytes, nullptr, &err));
   if (err != CL_SUCCESS) return ClFail("Cannot allocate the nonce buffers on " + info->name, err);
-  engine->output_ = MemHandle(clCreateBuffer(engine->context_.get(), CL_MEM_WRITE_ONLY,
+  engine->output_ = MemHandle(Cl().CreateBuffer(engine->context_.get(), CL_MEM_WRITE_ONLY,
                                              items * poc::kNonceSize, nullptr, &err));
   if (err != CL_SUCCESS) return ClFail("Cannot allocate the output buffer on " + info->name, err);
   return engine;
@@ -106,7 +107,7 @@ Status GpuNonceEngine::CheckWorkSizes(cl_device_id device, uint64_t maxAlloc,
   }
   for (cl_kernel kernel : {seedKernel_.get(), hashKernel_.get(), finishKernel_.get()}) {
     size_t kernelGroup = 0;
-    const cl_int err = clGetKernelWorkGroupInfo(kernel, device, CL_KERNEL_WORK_GROUP_SIZE,
+    const cl_int err = Cl().GetKernelWorkGroupInfo(kernel, device, CL_KERNEL_WORK_GROUP_SIZE,
                                                 sizeof kernelGroup, &kernelGroup, nullptr);
     if (err != CL_SUCCESS) return ClFail("Cannot query the kernels' work-group size", err);
     if (local > kernelGroup) {
@@ -146,7 +147,7 @@ Status GpuNonceEngine::Start(uint64_t account, uint64_t startNonce, uint32_t cou
   const cl_uint n = count;
 
   auto run = [&](cl_kernel kernel) -> Status {
-    const cl_int err = clEnqueueNDRangeKernel(queue_.get(), kernel, 1, nullptr, &global, &local,
+    const cl_int err = Cl().EnqueueNDRangeKernel(queue_.get(), kernel, 1, nullptr, &global, &local,
                                               0, nullptr, nullptr);
     if (IsWorkSizeError(err)) return Refused(ClErrorName(err));
     if (err != CL_SUCCESS) return ClFail("OpenCL device " + deviceName_ + " failed to plot", err);
@@ -169,7 +170,7 @@ Status GpuNonceEngine::Start(uint64_t account, uint64_t startNonce, uint32_t cou
   if (err != CL_SUCCESS) return argFail(err);
   if (Status s = run(finishKernel_.get()); !s) return s;
 
-  err = clFlush(queue_.get());
+  err = Cl().Flush(queue_.get());
   if (err != CL_SUCCESS) return ClFail("OpenCL device " + deviceName_ + " failed to plot", err);
   pending_ = count;
   return Ok();
@@ -178,7 +179,7 @@ Status GpuNonceEngine::Start(uint64_t account, uint64_t startNonce, uint32_t cou
 Status GpuNonceEngine::Finish(std::span<uint8_t> out) {
   if (out.size() != pending_ * poc::kNonceSize) {
     pending_ = 0;
-    static_cast<void>(clFinish(queue_.get()));
+    static_cast<void>(Cl().Finish(queue_.get()));
     return Fail("Invalid output buffer for the batch");
   }
   return FinishInto(out.data(), pending_ * poc::kScoopSize);
@@ -189,17 +190,17 @@ Status GpuNonceEngine::FinishInto(uint8_t* dst, size_t rowPitch) {
   pending_ = 0;
   const size_t row = count * poc::kScoopSize;
   if (count == 0 || rowPitch < row) {
-    static_cast<void>(clFinish(queue_.get()));
+    static_cast<void>(Cl().Finish(queue_.get()));
     return Fail("Invalid output buffer for the batch");
   }
   // One rectangle read: 4096 rows (scoops) of count * 64 bytes each.
   const size_t origin[3] = {0, 0, 0};
   const size_t region[3] = {row, poc::kScoopsPerNonce, 1};
   const cl_int err =
-      clEnqueueReadBufferRect(queue_.get(), output_.get(), CL_TRUE, origin, origin, region, row,
+      Cl().EnqueueReadBufferRect(queue_.get(), output_.get(), CL_TRUE, origin, origin, region, row,
                               0, rowPitch, 0, dst, 0, nullptr, nullptr);
   if (err != CL_SUCCESS) {
-    static_cast<void>(clFinish(queue_.get()));
+    static_cast<void>(Cl().Finish(queue_.get()));
     return ClFail("OpenCL device " + deviceName_ + " failed to plot", err);
   }
   return Ok();

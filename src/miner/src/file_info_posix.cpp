@@ -17,6 +17,7 @@ Result<FileInfo> StatPath(const std::string& path) {
   info.is_directory = S_ISDIR(st.st_mode);
   info.size = static_cast<uint64_t>(st.st_size);
   info.device = static_cast<uint64_t>(st.st_dev);
+  info.file_id = static_cast<uint64_t>(st.st_ino);
   return info;
 }
 

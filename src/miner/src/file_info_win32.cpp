@@ -23,6 +23,7 @@ Result<FileInfo> StatPath(const std::string& path) {
   info.is_regular = !info.is_directory && (st.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
   info.size = (static_cast<uint64_t>(st.nFileSizeHigh) << 32) | st.nFileSizeLow;
   info.device = st.dwVolumeSerialNumber;
+  info.file_id = (static_cast<uint64_t>(st.nFileIndexHigh) << 32) | st.nFileIndexLow;
   return info;
 }
 

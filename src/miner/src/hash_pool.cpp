@@ -16,6 +16,17 @@ TaskThreads::Config HashingConfig(const HashPool::Options& o) {
 
 }  // namespace
 
+unsigned HashingThreadCount(int64_t requested, unsigned processors, std::string& warning) {
+  const unsigned cpus = processors > 0 ? processors : 1;
+  if (requested <= 0) return cpus;
+  const uint64_t most = uint64_t{kMaxHashingThreadsPerProcessor} * cpus;
+  if (static_cast<uint64_t>(requested) <= most) return static_cast<unsigned>(requested);
+  warning = "cpu_worker_task_count " + std::to_string(requested) + " is more than " +
+            std::to_string(kMaxHashingThreadsPerProcessor) + " per processor; using " + std::to_string(most) +
+            " hashing threads";
+  return static_cast<unsigned>(most);
+}
+
 HashPool::HashPool(unsigned threads, Options options)
     : hashing_(threads == 0 ? 1 : threads, HashingConfig(options)) {}
 

@@ -31,6 +31,15 @@ void Logger::Log(LogLevel level, std::string_view message) {
   record.message = message;
   std::lock_guard lock(mutex_);
   for (auto& sink : sinks_) sink->Write(record);
+  for (auto& sink : sinks_) {
+    const std::string notice = sink->TakeNotice();
+    if (notice.empty()) continue;
+    LogRecord warning = record;
+    warning.level = LogLevel::kWarn;
+    warning.message = notice;
+    for (auto& other : sinks_)
+      if (other != sink) other->Write(warning);
+  }
 }
 
 }  // namespace kyv::miner

@@ -66,8 +66,10 @@ int Miner::Run() {
   FaultLatch answers(log_, "");
   Submitter submitter(std::move(*submit), log_, submit_network);
 
-  HashPool hashing(settings_.cpu_worker_task_count > 0 ? static_cast<unsigned>(settings_.cpu_worker_task_count)
-                                                       : platform::LogicalProcessorCount());
+  std::string thread_warning;
+  HashPool hashing(
+      HashingThreadCount(settings_.cpu_worker_task_count, platform::LogicalProcessorCount(), thread_warning));
+  if (!thread_warning.empty()) log_.Warn(thread_warning);
   const RoundOptions options;
 
   PlotSet plots = ScanPlotDirs(settings_.plot_dirs);

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <filesystem>
 #include <map>
-#include <set>
+#include <utility>
 #include <system_error>
 
 #include "kyv/miner/file_info.h"
@@ -15,13 +15,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void ScanOne(PlotDir& d, std::vector<std::string>& warnings) {
+// Folders and plot files seen so far in one scan, by what they are (device
+// and file number) and, for the names as configured, by name.
+struct Seen {
+  using Key = std::pair<uint64_t, uint64_t>;
+  std::map<Key, std::string> dirs;   // the first name listed for each folder
+  std::map<Key, std::string> files;  // the first path found for each plot file
+  std::map<std::string, int> names;  // how often each name was listed
+
+  // Records `what` under info's identity; returns the name it was first seen
+  // under, or null when it is new. A file system that numbers no file (0)
+  // tells nothing apart, and then only equal names are equal.
+  static const std::string* First(std::map<Key, std::string>& seen, const FileInfo& info,
+                                  const std::string& what) {
+    if (info.file_id == 0) return nullptr;
+    auto [it, added] = seen.emplace(Key{info.device, info.file_id}, what);
+    return added ? nullptr : &it->second;
+  }
+};
+
+void ScanOne(PlotDir& d, Seen& seen, std::vector<std::string>& warnings) {
   auto info = StatPath(d.dir);
   if (!info || !info->is_directory) {
     warnings.push_back("plot directory not found: " + d.dir);
     return;
   }
   d.device = info->device;
+  if (const std::string* first = Seen::First(seen.dirs, *info, d.dir)) {
+    // Another name of a folder already listed: its files are that folder's.
+    warnings.push_back("plot directory " + d.dir + " is the same folder as " + *first +
+                       "; its plot files are counted once");
+    d.usable = true;
+    return;
+  }
   std::error_code ec;
   fs::directory_iterator it(PathFromUtf8(d.dir), ec);
   if (ec) {
@@ -29,6 +55,7 @@ void ScanOne(PlotDir& d, std::vector<std::string>& warnings) {
     return;
   }
   d.usable = true;
+  std::vector<std::pair<PlotFile, FileInfo>> found;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) {
       warnings.push_back("cannot list plot directory " + d.dir + ": " + ec.message());
@@ -46,23 +73,36 @@ void ScanOne(PlotDir& d, std::vector<std::string>& warnings) {
                          " bytes, expected " + std::to_string(id->nonces) + " nonces of 262144 bytes");
       continue;
     }
-    d.bytes += st->size;
+    found.emplace_back(std::move(f), *st);
+  }
+  // In name order, so that of two names of one file the same one is kept on
+  // every scan, whatever order the folder lists them in.
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first.name < b.first.name; });
+  for (auto& [f, st] : found) {
+    if (const std::string* first = Seen::First(seen.files, st, f.path)) {
+      warnings.push_back("skipping plot file " + f.path + ": the same file as " + *first);
+      continue;
+    }
+    d.bytes += st.size;
     d.files.push_back(std::move(f));
   }
-  std::sort(d.files.begin(), d.files.end(), [](const PlotFile& a, const PlotFile& b) { return a.name < b.name; });
 }
 
 }  // namespace
 
 PlotSet ScanPlotDirs(const std::vector<std::string>& dirs) {
   PlotSet set;
-  std::set<std::string> seen;
+  Seen seen;
   std::map<uint64_t, size_t> drive_of_device;
   for (const auto& dir : dirs) {
-    if (!seen.insert(dir).second) continue;  // listed twice: mine it once
+    if (++seen.names[dir] > 1) {  // the same name again: mine it once
+      if (seen.names[dir] == 2)
+        set.warnings.push_back("plot directory " + dir + " is listed twice; its plot files are counted once");
+      continue;
+    }
     PlotDir d;
     d.dir = dir;
-    ScanOne(d, set.warnings);
+    ScanOne(d, seen, set.warnings);
     if (d.usable) {
       auto [pos, added] = drive_of_device.emplace(d.device, set.drives.size());
       if (added) set.drives.emplace_back();

@@ -1,5 +1,6 @@
 #include "kyv/miner/rolling_file.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -19,6 +20,7 @@ class FileSink : public LogSink {
     pattern_.Render(record, line_);
     file_->Write(line_);
   }
+  std::string TakeNotice() override { return file_->TakeNotice(); }
 
  private:
   LogPattern pattern_;
@@ -37,7 +39,8 @@ Result<std::unique_ptr<RollingFile>> RollingFile::Open(std::string dir, uint64_t
   fs::create_directories(PathFromUtf8(dir), ec);
   if (ec) return Fail("cannot create log folder " + dir + ": " + ec.message(), ec.value());
   std::unique_ptr<RollingFile> file(new RollingFile(std::move(dir), max_bytes, max_files));
-  if (!file->Reopen()) return Fail("cannot open log file " + file->path_);
+  if (const int error = file->Reopen(); error != 0)
+    return Fail("cannot open log file " + file->path_ + ": " + std::generic_category().message(error), error);
   return file;
 }
 
@@ -45,14 +48,16 @@ std::string RollingFile::Numbered(int index) const {
   return index == 0 ? path_ : dir_ + "/kyv-mine." + std::to_string(index) + ".log";
 }
 
-bool RollingFile::Reopen() {
+int RollingFile::Reopen() {
   out_.close();
   out_.clear();
+  errno = 0;
   out_.open(PathFromUtf8(path_), std::ios::binary | std::ios::app);
+  const int error = out_.is_open() ? 0 : (errno != 0 ? errno : EIO);
   std::error_code ec;
   const auto size = fs::file_size(PathFromUtf8(path_), ec);
   size_ = ec ? 0 : size;
-  return out_.is_open();
+  return error;
 }
 
 void RollingFile::Roll() {
@@ -66,14 +71,42 @@ void RollingFile::Roll() {
 
 void RollingFile::Write(std::string_view line) {
   if (size_ > 0 && size_ + line.size() > max_bytes_) Roll();
-  if (!out_.is_open() && !Reopen()) return;
+  if (!out_.is_open()) {
+    if (const int error = Reopen(); error != 0) return Dropped(error);
+  }
+  errno = 0;
   out_.write(line.data(), static_cast<std::streamsize>(line.size()));
   out_.flush();
   if (out_) {
     size_ += line.size();
+    Written();
   } else {
-    Reopen();  // drop the line; the next one tries a fresh stream
+    Dropped(errno);
+    Reopen();  // the next line tries a fresh stream
   }
+}
+
+void RollingFile::Dropped(int error) {
+  ++dropped_;
+  if (dropping_) return;
+  dropping_ = true;
+  notice_ = "cannot write the log file " + path_ + (error != 0 ? ": " + std::generic_category().message(error) : "") +
+            "; log lines are dropped until it can be written again";
+}
+
+void RollingFile::Written() {
+  if (!dropping_) return;
+  notice_ = "the log file " + path_ + " is written again; " + std::to_string(dropped_) + " lines were dropped";
+  dropping_ = false;
+  dropped_ = 0;
+}
+
+uint64_t LogFileLimitBytes(int64_t mib, std::string& warning) {
+  if (mib <= 0) return uint64_t{1} << 20;
+  if (static_cast<uint64_t>(mib) <= kMaxLogFileMiB) return static_cast<uint64_t>(mib) << 20;
+  warning = "logfile_max_size " + std::to_string(mib) + " is above the largest log file size; using " +
+            std::to_string(kMaxLogFileMiB) + " MiB";
+  return kMaxLogFileMiB << 20;
 }
 
 std::unique_ptr<LogSink> MakeFileSink(LogPattern pattern, std::unique_ptr<RollingFile> file) {

@@ -231,7 +231,7 @@ struct Round::State {
     auto [it, added] = best.emplace(piece.account, deadline);
     if (!added && deadline >= it->second) return;
     it->second = deadline;
-    if (on_found) on_found(Found{params.height, piece.account, nonce, deadline, piece.file->name});
+    if (on_found) on_found(Found{params.height, piece.account, nonce, deadline, piece.file->name, piece.file->path});
   }
 
   void Hash(const Piece& piece) {

@@ -65,6 +65,8 @@ void ApplyFallbacks(Settings& s) {
   if (s.cpu_worker_task_count < 0) s.cpu_worker_task_count = 0;
 }
 
+constexpr std::size_t kMaxSettingsFileBytes = std::size_t{1} << 20;
+
 }  // namespace
 
 Result<Settings> ParseSettings(const std::string& yaml, const std::string& origin) {
@@ -92,7 +94,7 @@ Result<Settings> ParseSettings(const std::string& yaml, const std::string& origi
 }
 
 Result<Settings> LoadSettings(const std::string& path) {
-  auto text = platform::ReadWholeFile(path);
+  auto text = platform::ReadRegularFile(path, kMaxSettingsFileBytes);
   if (!text) return Fail("cannot read settings file " + text.message(), text.error().code);
   return ParseSettings(*text, path);
 }

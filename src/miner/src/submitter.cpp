@@ -105,7 +105,9 @@ void Submitter::Run() {
       }
       case SubmitReply::Kind::kRefused:
         backoff_exponent_ = 0;
-        log_.Error("deadline refused: " + Describe(found, found.deadline) + ", code=" + std::to_string(r.code) +
+        // The file, so that a person knows which plot to check.
+        log_.Error("deadline refused: " + Describe(found, found.deadline) + ", file=" +
+                   (found.plot_path.empty() ? found.plot_file : found.plot_path) + ", code=" + std::to_string(r.code) +
                    ", message=" + NetText(r.message));
         break;
       case SubmitReply::Kind::kRateLimited:

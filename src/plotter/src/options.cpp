@@ -83,13 +83,24 @@ Result<PlotOptions> ParsePlotArgs(const std::vector<std::string_view>& args) {
   return options;
 }
 
+Status CheckPlotLimits(const PlotOptions& options, unsigned processors) {
+  const int64_t most = 4 * static_cast<int64_t>(processors > 0 ? processors : 1);
+  if (options.threads > most)
+    return Fail("-t " + std::to_string(options.threads) + " is more than " + std::to_string(most) +
+                " hashing threads (4 per logical processor of this machine)");
+  return Ok();
+}
+
 std::string PlotUsage(std::string_view program) {
   return "Usage: " + std::string(program) +
          " -id <account id> -sn <start nonce> -n <nonces> -path <directory>"
          " [-t <threads>] [-mem <MiB, or N G / N T>]\n"
          "Writes the PoC2 plot file {id}_{sn}_{n} into the directory; run again with the same\n"
          "-id -sn -n -path to continue an interrupted plot. -t defaults to 1, -mem to 1G.\n"
-         "KYV_SIMD=portable|sse2|avx2|avx512 forces a hash variant.\n";
+         "KYV_SIMD=portable|sse2|avx2|avx512 forces a hash variant.\n"
+         "       " + std::string(program) + " -check <plot file>... [-samples <N>]\n"
+         "Regenerates the first, the last and N random nonces (default 64) of each PoC2 plot\n"
+         "file, compares every scoop and prints one line per file; exits non-zero if any is bad.\n";
 }
 
 }  // namespace kyv::plotter

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "kyv/platform/system.h"
+#include "kyv/plotter/plot_check.h"
 #include "kyv/plotter/run_plot.h"
 #include "kyv/poc/simd.h"
 
@@ -19,12 +21,19 @@ int Report(std::string_view program, const std::string& message, int code) {
 
 int PlotMain(std::string_view program, const std::vector<std::string_view>& args,
              const ProducerFactory& make_producer) {
+  if (!args.empty() && args[0] == "-check")
+    return CheckMain(program, std::vector<std::string_view>(args.begin() + 1, args.end()));
   auto options = ParsePlotArgs(args);
   if (!options.ok()) return Report(program, options.message(), 2);
   if (options->help) {
     std::fputs(PlotUsage(program).c_str(), stdout);
     return 0;
   }
+  // Every argument before the producer exists: its threads, workspaces or
+  // device buffers are the first memory a job takes.
+  if (Status limits = CheckPlotLimits(*options, platform::LogicalProcessorCount()); !limits.ok())
+    return Report(program, limits.message(), 2);
+  if (Status target = CheckPlotTarget(*options); !target.ok()) return Report(program, target.message(), 1);
   if (Status simd = poc::InitSimdFromEnv(); !simd.ok()) return Report(program, simd.message(), 2);
   auto producer = make_producer(*options);
   if (!producer.ok()) return Report(program, producer.message(), 1);

@@ -5,13 +5,16 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 #include <thread>
 
+#include "kyv/plotter/plot_check.h"
 #include "kyv/poc/plot_file.h"
 #include "memory_plan.h"
 #include "plot_io.h"
+#include "plot_lock.h"
 #include "progress_line.h"
 #include "progress_record.h"
 
@@ -19,6 +22,11 @@ namespace kyv::plotter {
 namespace {
 
 constexpr uint64_t kMiB = 1ull << 20;
+// Random nonces regenerated before the rename, beside the first and the last.
+constexpr uint64_t kFinalSamples = 6;
+
+// Whole MiB, rounded up, without the overflow of (bytes + kMiB - 1) / kMiB.
+uint64_t MiBRoundedUp(uint64_t bytes) { return bytes / kMiB + (bytes % kMiB != 0 ? 1 : 0); }
 
 struct Paths {
   std::string final_file, temp_file, record;
@@ -46,9 +54,48 @@ Status WriteBatch(PlotFile& file, const BatchBuffer& batch, size_t count, const 
   return ReplaceSmallFile(record, FormatProgressRecord(plot, k0 + count));
 }
 
+// Regenerates a few nonces and compares them with the file before it gets
+// its finished name. A mismatch (or a file of the wrong size) discards the
+// progress record, so the next run plots the file again from its start.
+Status CheckBeforeRename(const Paths& paths, const poc::PlotFileName& plot, const NonceSource& reference) {
+  std::mt19937_64 rng(std::random_device{}());
+  auto check = CheckPlotSamples(paths.temp_file, plot, PickSamples(plot.nonces, kFinalSamples, rng), reference);
+  if (check.ok() && check->bad == 0) return Ok();
+  if (!check.ok() && check.error().code != kPlotWrongSize) return check.error();
+  (void)RemoveFile(paths.record);
+  if (!check.ok()) return Fail("the plot is not complete, so it keeps its name " + paths.temp_file + ": " +
+                               check.message() + "; the next run plots it again");
+  return Fail(std::to_string(check->bad) + " of " + std::to_string(check->sampled) +
+              " regenerated nonces differ from " + paths.temp_file + " (first bad nonce " +
+              std::to_string(check->firstBad) + "), so it keeps its name; the next run plots it again");
+}
+
 }  // namespace
 
+Status CheckPlotTarget(const PlotOptions& options) {
+  const poc::PlotFileName plot{options.account, options.start, options.nonces};
+  if (plot.nonces == 0) return Fail("-n must be at least 1 nonce");
+  if (Status st = CheckDirectory(options.path); !st.ok()) return st;
+  const std::string name = poc::FormatPlotFileName(plot);
+  if (GetPathKind(JoinPath(options.path, name)) != PathKind::kMissing)
+    return Fail("plot file already exists, not overwriting it: " + JoinPath(options.path, name));
+  const std::string temp = JoinPath(options.path, name + ".plotting");
+  const uint64_t size = poc::PlotFileSize(plot.nonces);
+  const uint64_t allocated = GetPathKind(temp) == PathKind::kFile ? std::min(AllocatedBytes(temp), size) : 0;
+  auto free_space = FreeSpace(options.path);
+  if (!free_space.ok()) return free_space.error();
+  if (*free_space < size - allocated)
+    return Fail("not enough free space in " + options.path + ": the plot needs " +
+                std::to_string(MiBRoundedUp(size - allocated)) + " MiB more, " +
+                std::to_string(*free_space / kMiB) + " MiB are free");
+  return Ok();
+}
+
 Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* out) {
+  return RunPlot(options, producer, out, PocNonceSource());
+}
+
+Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* out, const NonceSource& reference) {
   const poc::PlotFileName plot{options.account, options.start, options.nonces};
   if (plot.nonces == 0) return Fail("-n must be at least 1 nonce");
   if (Status st = CheckDirectory(options.path); !st.ok()) return st;
@@ -58,8 +105,19 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
   if (GetPathKind(paths.final_file) != PathKind::kMissing)
     return Fail("plot file already exists, not overwriting it: " + paths.final_file);
 
+  // Held until the job ends: a second plotter of this file stops here.
+  auto locked = LockPlotFile(paths.temp_file);
+  if (!locked.ok()) return locked.error();
+  // Anything that stops the job before it allocates leaves no new file.
+  auto refuse = [&](Error error) -> Status {
+    if (locked->created) (void)RemoveFile(paths.temp_file);
+    return error;
+  };
+  if (GetPathKind(paths.final_file) != PathKind::kMissing)
+    return refuse(Fail("plot file already exists, not overwriting it: " + paths.final_file));
+
   uint64_t done = 0;
-  const bool have_temp = GetPathKind(paths.temp_file) == PathKind::kFile;
+  const bool have_temp = !locked->created && GetPathKind(paths.temp_file) == PathKind::kFile;
   if (have_temp) {
     auto text = ReadSmallFile(paths.record);
     if (text.ok()) done = ParseProgressRecord(*text, plot).value_or(0);
@@ -68,26 +126,28 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
   const uint64_t size = poc::PlotFileSize(plot.nonces);
   const uint64_t allocated = have_temp ? std::min(AllocatedBytes(paths.temp_file), size) : 0;
   auto free_space = FreeSpace(options.path);
-  if (!free_space.ok()) return free_space.error();
+  if (!free_space.ok()) return refuse(free_space.error());
   if (*free_space < size - allocated)
-    return Fail("not enough free space in " + options.path + ": the plot needs " +
-                std::to_string((size - allocated + kMiB - 1) / kMiB) + " MiB more, " +
-                std::to_string(*free_space / kMiB) + " MiB are free");
+    return refuse(Fail("not enough free space in " + options.path + ": the plot needs " +
+                       std::to_string(MiBRoundedUp(size - allocated)) + " MiB more, " +
+                       std::to_string(*free_space / kMiB) + " MiB are free"));
 
   auto plan = PlanMemory(options.mem_bytes, producer.WorkingBytes(), plot.nonces - done,
                          std::max<size_t>(1, producer.BatchMultiple()));
-  if (!plan.ok()) return plan.error();
+  if (!plan.ok()) return refuse(plan.error());
   std::unique_ptr<uint8_t[]> buffers[2];
   for (int b = 0; b < plan->buffers; ++b) {
     buffers[b].reset(new (std::nothrow) uint8_t[plan->batch * poc::kNonceSize]);
     if (!buffers[b])
-      return Fail("cannot allocate " + std::to_string(plan->batch * poc::kNonceSize / kMiB) +
-                  " MiB for a batch of nonces");
+      return refuse(Fail("cannot allocate " + std::to_string(plan->batch * poc::kNonceSize / kMiB) +
+                  " MiB for a batch of nonces"));
   }
 
   auto file = OpenPlotFile(paths.temp_file);
   if (!file.ok()) return file.error();
   if (Status st = (*file)->Preallocate(size); !st.ok()) return st;
+  // From the first second on, the file can be resumed by a later run.
+  if (Status st = ReplaceSmallFile(paths.record, FormatProgressRecord(plot, done)); !st.ok()) return st;
 
   std::atomic<uint64_t> produced{0};
   ProgressLine progress(out, producer.Name(), done, produced);
@@ -115,6 +175,10 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
   if (Status st = join_writer(); !st.ok()) return st;
   if (Status st = (*file)->Sync(); !st.ok()) return st;
   if (Status st = (*file)->Close(); !st.ok()) return st;
+  if (Status st = CheckBeforeRename(paths, plot, reference); !st.ok()) {
+    progress.Stop();
+    return st;
+  }
   if (Status st = RenameFile(paths.temp_file, paths.final_file); !st.ok()) return st;
   (void)RemoveFile(paths.record);
   progress.Finish(name);

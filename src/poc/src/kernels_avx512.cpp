@@ -177,6 +177,31 @@ struct PlannedPair {
     NextB<kSub, kAdd, false>(g[1].s[bs], p1, c1, bw0, std::make_integer_sequence<int, 16>());
   }
 
+  // One block as a function of its own (see KYV_POC_BLOCK): the next B from
+  // the array that held C (minus the previous block's words prev, when
+  // given; plus this block's words cur when `add`), then the permutation on
+  // cur. Group 0's B stays in registers from one to the other.
+  template <class Cur>
+  static KYV_POC_BLOCK void Block(Group* g, int bs, const GroupWords* prev, const Cur (&cur)[2], bool add,
+                                  uint64_t w, T (&ap)[2]) {
+    // Local copies of the message pointers, which the barriers between the
+    // steps would otherwise make the compiler load again each step.
+    const Cur c0 = cur[0], c1 = cur[1];
+    T bw0[16];
+    if (prev != nullptr) {
+      const GroupWords p0 = prev[0], p1 = prev[1];
+      NextB<true, true>(g, bs, p0, p1, c0, c1, bw0);
+    } else if (add) {
+      NextB<false, true>(g, bs, c0, c1, c0, c1, bw0);
+    } else {
+      NextB<false, false>(g, bs, c0, c1, c0, c1, bw0);
+    }
+    T a[2] = {ap[0], ap[1]};
+    Permute(g, bs, c0, c1, w, bw0, a);
+    ap[0] = a[0];
+    ap[1] = a[1];
+  }
+
   // The contract of the generic HashBlocks (shabal_lanes.h), for 32 lanes.
   template <class BlockFn, class Last>
   static void HashBlocks(size_t blocks, const BlockFn& block, const Last& last, uint32_t* out) {
@@ -197,36 +222,25 @@ struct PlannedPair {
         return GroupWords{last.p + group * V::kLanes};
       }
     };
-    const auto l0 = last_words(0), l1 = last_words(1);
+    using LastWords = decltype(last_words(0));
+    const LastWords lw[2] = {last_words(0), last_words(1)};
     int bs = 0;
     uint64_t w = 1;
-    T bw0[16];
     T ap[2] = {V::Set1(kIvA[11]), V::Set1(kIvA[11])};
-    if (blocks == 0) {
-      NextB<false, true>(g, bs, l0, l1, l0, l1, bw0);
-    } else {
-      const GroupWords m0 = words(0, 0), m1 = words(0, 1);
-      NextB<false, true>(g, bs, m0, m1, m0, m1, bw0);
-      Permute(g, bs, m0, m1, w, bw0, ap);
-      for (size_t n = 1; n < blocks; ++n) {
-        bs ^= 1;
-        ++w;
-        const GroupWords p0 = words(n - 1, 0), p1 = words(n - 1, 1), c0 = words(n, 0), c1 = words(n, 1);
-        NextB<true, true>(g, bs, p0, p1, c0, c1, bw0);
-        Permute(g, bs, c0, c1, w, bw0, ap);
-      }
-      bs ^= 1;
-      ++w;
-      const GroupWords p0 = words(blocks - 1, 0), p1 = words(blocks - 1, 1);
-      NextB<true, true>(g, bs, p0, p1, l0, l1, bw0);
+    GroupWords prev[2] = {}, cur[2] = {};
+    for (size_t n = 0; n < blocks; ++n, ++w, bs ^= 1) {
+      cur[0] = words(n, 0);
+      cur[1] = words(n, 1);
+      Block(g, bs, n == 0 ? nullptr : prev, cur, true, w, ap);
+      prev[0] = cur[0];
+      prev[1] = cur[1];
     }
     // Finalisation: four permutations on the last block with the same
     // counter, B and C swapping between them.
-    Permute(g, bs, l0, l1, w, bw0, ap);
+    Block(g, bs, blocks == 0 ? nullptr : prev, lw, true, w, ap);
     for (int r = 0; r < 3; ++r) {
       bs ^= 1;
-      NextB<false, false>(g, bs, l0, l1, l0, l1, bw0);
-      Permute(g, bs, l0, l1, w, bw0, ap);
+      Block(g, bs, nullptr, lw, false, w, ap);
     }
     for (size_t group = 0; group < 2; ++group)
       for (int i = 0; i < 8; ++i) V::Store(out + i * kLanes + group * V::kLanes, g[group].s[bs][8 + i]);

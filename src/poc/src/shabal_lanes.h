@@ -18,13 +18,19 @@
 
 #include "kernels.h"
 
-// Forced inlining makes the permutation one straight run of vector code;
-// unoptimised (debug, sanitizer) builds keep plain calls, which compile in a
-// fraction of the time.
+// Forced inlining makes one permutation a straight run of vector code with
+// constant indices; each permutation is a function of its own
+// (KYV_POC_BLOCK), called once per block, so that no function holds more
+// than one permutation's code: a body with every permutation of a hash
+// inlined takes the compiler minutes and allocates registers worse.
+// Unoptimised (debug) builds keep plain calls, which compile in a fraction
+// of the time.
 #if defined(__GNUC__) && defined(__OPTIMIZE__)
 #define KYV_POC_INLINE inline __attribute__((always_inline))
+#define KYV_POC_BLOCK __attribute__((noinline))
 #else
 #define KYV_POC_INLINE inline
+#define KYV_POC_BLOCK
 #endif
 
 namespace kyv::poc::detail {
@@ -178,29 +184,23 @@ KYV_POC_INLINE void XorW(typename V::T* a, uint64_t w) {
   a[1] = V::Xor(a[1], V::Set1(static_cast<uint32_t>(w >> 32)));
 }
 
-// One full message block with counter w; afterwards the roles of b and c swap.
-template <class V>
-KYV_POC_INLINE void Round(typename V::T* a, typename V::T* b, typename V::T* c, const Words<V>& m,
-                          uint64_t w) {
-  AddM<V>(b, m, std::make_integer_sequence<int, 16>());
-  XorW<V>(a, w);
-  Permute<V>(a, b, c, m);
-  SubM<V>(c, m, std::make_integer_sequence<int, 16>());
-}
-
-// Finalisation on the padded block m with counter w; returns via b and c as
-// Round would, the digest being words 8..15 of the array passed as c.
+// One permutation with counter w, as a function of its own: B += M first
+// when `add`, C -= M after it when `sub` (both for a full block of a
+// message; the final block adds M once, then is permuted four times);
+// afterwards the caller swaps the roles of b and c. The state arrays are
+// distinct, which lets the compiler keep their words in registers between
+// the steps. One body per message type, with the flags tested at run time,
+// keeps the code to two permutations per vector type.
 template <class V, class M>
-KYV_POC_INLINE void Finish(typename V::T* a, typename V::T* b, typename V::T* c, const M& m, uint64_t w) {
-  AddM<V>(b, m, std::make_integer_sequence<int, 16>());
+KYV_POC_BLOCK void Block(typename V::T* __restrict a, typename V::T* __restrict b,
+                         typename V::T* __restrict c, const M& m, uint64_t w, bool add, bool sub) {
+  if (add) AddM<V>(b, m, std::make_integer_sequence<int, 16>());
   XorW<V>(a, w);
   Permute<V>(a, b, c, m);
-  XorW<V>(a, w);
-  Permute<V>(a, c, b, m);
-  XorW<V>(a, w);
-  Permute<V>(a, b, c, m);
-  XorW<V>(a, w);
-  Permute<V>(a, c, b, m);
+  // The padding-only block is never a full block: it has nothing to subtract.
+  if constexpr (requires { m.template SubFrom<0>(c[0]); }) {
+    if (sub) SubM<V>(c, m, std::make_integer_sequence<int, 16>());
+  }
 }
 
 template <class V, int... I>
@@ -213,37 +213,55 @@ KYV_POC_INLINE void StoreDigest(const typename V::T* c, uint32_t* out, std::inte
   (V::Store(out + I * V::kLanes, c[8 + I]), ...);
 }
 
-template <class V>
-KYV_POC_INLINE void StoreDigest(const typename V::T* c, uint32_t* out) {
-  StoreDigest<V>(c, out, std::make_integer_sequence<int, 8>());
-}
-
 // Hashes `blocks` full blocks supplied by block(b) (a pointer to interleaved
 // words), then the final block `last` (Words<V> or PadBlock<V>); writes the
 // 8 digest words per lane, interleaved, to out.
 template <class V, class BlockFn, class Last>
 KYV_POC_INLINE void HashBlocks(size_t blocks, const BlockFn& block, const Last& last, uint32_t* out) {
   using T = typename V::T;
-  T a[12], p[16], q[16];
-  // Constant indices only (no loops), so that the arrays can live in
-  // registers.
+  alignas(64) T a[12], p[16], q[16];
   Init<V>(a, kIvA, std::make_integer_sequence<int, 12>());
   Init<V>(p, kIvB, std::make_integer_sequence<int, 16>());
   Init<V>(q, kIvC, std::make_integer_sequence<int, 16>());
+  T* b = p;
+  T* c = q;
   uint64_t w = 1;
-  size_t n = 0;
-  for (; n + 2 <= blocks; n += 2, w += 2) {
-    Round<V>(a, p, q, Words<V>{block(n)}, w);
-    Round<V>(a, q, p, Words<V>{block(n + 1)}, w + 1);
+  for (size_t n = 0; n < blocks; ++n, ++w) {
+    Block<V>(a, b, c, Words<V>{block(n)}, w, true, true);
+    std::swap(b, c);
   }
-  if (n < blocks) {
-    Round<V>(a, p, q, Words<V>{block(n)}, w);
-    Finish<V>(a, q, p, last, w + 1);
-    StoreDigest<V>(p, out);
-  } else {
-    Finish<V>(a, p, q, last, w);
-    StoreDigest<V>(q, out);
+  // Finalisation: four permutations on the last block with the same counter.
+  Block<V>(a, b, c, last, w, true, false);
+  for (int r = 0; r < 3; ++r) {
+    std::swap(b, c);
+    Block<V>(a, b, c, last, w, false, false);
   }
+  StoreDigest<V>(b, out, std::make_integer_sequence<int, 8>());
+}
+
+// A message of one full block and the final block `last`, for the short
+// fixed messages of scoop hits: its permutations inlined (the final four as
+// two turns of a loop), few enough for the compiler to handle quickly, and
+// the state stays in registers from one to the next.
+template <class V>
+KYV_POC_INLINE void HashOneBlock(const Words<V>& first, const Words<V>& last, uint32_t* out) {
+  using T = typename V::T;
+  T a[12], b[16], c[16];
+  Init<V>(a, kIvA, std::make_integer_sequence<int, 12>());
+  Init<V>(b, kIvB, std::make_integer_sequence<int, 16>());
+  Init<V>(c, kIvC, std::make_integer_sequence<int, 16>());
+  AddM<V>(b, first, std::make_integer_sequence<int, 16>());
+  XorW<V>(a, 1);
+  Permute<V>(a, b, c, first);
+  SubM<V>(c, first, std::make_integer_sequence<int, 16>());
+  AddM<V>(c, last, std::make_integer_sequence<int, 16>());
+  for (int r = 0; r < 2; ++r) {
+    XorW<V>(a, 2);
+    Permute<V>(a, c, b, last);
+    XorW<V>(a, 2);
+    Permute<V>(a, b, c, last);
+  }
+  StoreDigest<V>(b, out, std::make_integer_sequence<int, 8>());
 }
 
 // HashBlocks, or the vector type's own V::HashBlocks with the same contract
@@ -335,8 +353,7 @@ void ScoopHits(const uint32_t* gensig_words, const uint8_t* scoops, uint64_t* hi
     for (size_t w = 0; w < 8; ++w) first[(8 + w) * L + l] = LoadLe32(scoops + l * 64 + w * 4);
     for (size_t w = 0; w < 8; ++w) second[w * L + l] = LoadLe32(scoops + l * 64 + 32 + w * 4);
   }
-  auto block = [&](size_t) { return static_cast<const uint32_t*>(first); };
-  HashBlocks<V>(1, block, Words<V>{second}, out);
+  HashOneBlock<V>(Words<V>{first}, Words<V>{second}, out);
   for (size_t l = 0; l < L; ++l) hits[l] = static_cast<uint64_t>(out[L + l]) << 32 | out[l];
 }
 

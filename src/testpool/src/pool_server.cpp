@@ -15,6 +15,17 @@ void Answer(httplib::Response& res, const HttpReply& reply) {
   res.set_content(reply.body, "application/json");
 }
 
+// Bounds on what a client can hold: requests are a line of parameters, so a
+// body above 64 KiB is refused (413) without being kept; a client that sends
+// nothing for 2 s is dropped, and an idle kept-alive connection after 2 s.
+// A client that trickles bytes still holds a thread for as long as it
+// trickles, so there are threads enough for many of them at once.
+constexpr size_t kMaxBodyBytes = 64 * 1024;
+constexpr time_t kReadTimeoutSeconds = 2;
+constexpr time_t kWriteTimeoutSeconds = 2;
+constexpr time_t kKeepAliveSeconds = 2;
+constexpr size_t kThreads = 64;
+
 }  // namespace
 
 PoolServer::PoolServer(PoolState& state, const ServerTls& tls) : state_(state) {
@@ -22,6 +33,11 @@ PoolServer::PoolServer(PoolState& state, const ServerTls& tls) : state_(state) {
   http_ = std::move(made.server);
   tls_failure_ = std::move(made.failure);
   http_->set_socket_options([](socket_t sock) { SetListenSocketOptions(static_cast<std::uintptr_t>(sock)); });
+  http_->set_payload_max_length(kMaxBodyBytes);
+  http_->set_read_timeout(kReadTimeoutSeconds, 0);
+  http_->set_write_timeout(kWriteTimeoutSeconds, 0);
+  http_->set_keep_alive_timeout(kKeepAliveSeconds);
+  http_->new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
   auto burst = [this](const httplib::Request& req, httplib::Response& res) {
     const std::string type = req.get_param_value("requestType");
     if (type == "getMiningInfo") return Answer(res, state_.MiningInfo());

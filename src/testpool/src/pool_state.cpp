@@ -13,14 +13,22 @@ namespace {
 using nlohmann::json;
 constexpr size_t kKeep = 1000;
 
-std::optional<uint64_t> Param(const std::multimap<std::string, std::string>& params, const std::string& key) {
+// A decimal parameter: absent, a value, or present but unreadable (a sign,
+// a blank, other characters, more than 64 bits).
+struct Number {
+  bool present = false;
+  std::optional<uint64_t> value;
+  bool unreadable() const { return present && !value; }
+};
+
+Number Param(const std::multimap<std::string, std::string>& params, const std::string& key) {
   auto it = params.find(key);
-  if (it == params.end()) return std::nullopt;
+  if (it == params.end()) return {};
   uint64_t v = 0;
   const std::string& s = it->second;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
-  return v;
+  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return {true, std::nullopt};
+  return {true, v};
 }
 
 uint64_t ComputeDeadline(uint64_t account, uint64_t nonce, const RoundRecord& round, uint64_t base_target) {
@@ -30,7 +38,7 @@ uint64_t ComputeDeadline(uint64_t account, uint64_t nonce, const RoundRecord& ro
   return poc::Deadline(hit, base_target);
 }
 
-json Number(uint64_t v, bool as_number) { return as_number ? json(v) : json(std::to_string(v)); }
+json NumberJson(uint64_t v, bool as_number) { return as_number ? json(v) : json(std::to_string(v)); }
 
 template <typename T>
 void Keep(std::deque<T>& d, T item) {
@@ -71,19 +79,25 @@ HttpReply PoolState::MiningInfo() {
   std::lock_guard lock(mu_);
   const RoundRecord& r = Current();
   json j;
-  j["height"] = Number(r.height, config_.json_numbers);
+  j["height"] = NumberJson(r.height, config_.json_numbers);
   j["generationSignature"] = poc::GensigToHex(r.gensig);
-  j["baseTarget"] = Number(config_.base_target, config_.json_numbers);
-  j["targetDeadline"] = Number(config_.target_deadline, config_.json_numbers);
+  j["baseTarget"] = NumberJson(config_.base_target, config_.json_numbers);
+  j["targetDeadline"] = NumberJson(config_.target_deadline, config_.json_numbers);
   return {200, j.dump()};
 }
 
 HttpReply PoolState::SubmitNonce(const std::multimap<std::string, std::string>& params) {
   SubmissionRecord rec;
-  const auto account = Param(params, "accountId");
-  const auto nonce = Param(params, "nonce");
-  rec.claimed_height = Param(params, "blockheight");
-  rec.claimed_deadline = Param(params, "deadline");
+  const Number account_param = Param(params, "accountId");
+  const Number nonce_param = Param(params, "nonce");
+  const Number height_param = Param(params, "blockheight");
+  const Number deadline_param = Param(params, "deadline");
+  const auto account = account_param.value;
+  const auto nonce = nonce_param.value;
+  rec.claimed_height = height_param.value;
+  rec.claimed_deadline = deadline_param.value;
+  if (account) rec.account = *account;
+  if (nonce) rec.nonce = *nonce;
   RoundRecord round;
   {
     std::lock_guard lock(mu_);
@@ -91,17 +105,21 @@ HttpReply PoolState::SubmitNonce(const std::multimap<std::string, std::string>& 
   }
   rec.height = round.height;
   HttpReply reply;
-  if (!account || !nonce) {
+  const char* unreadable = account_param.unreadable()    ? "accountId"
+                           : nonce_param.unreadable()    ? "nonce"
+                           : height_param.unreadable()   ? "blockheight"
+                           : deadline_param.unreadable() ? "deadline"
+                                                         : nullptr;
+  if (unreadable) {
+    rec.reason = std::string("Incorrect \"") + unreadable + "\"";
+    reply = {400, json{{"errorCode", "4"}, {"errorDescription", rec.reason}}.dump()};
+  } else if (!account || !nonce) {
     rec.reason = "Incorrect request";
     reply = {400, json{{"errorCode", "1"}, {"errorDescription", rec.reason}}.dump()};
   } else if (rec.claimed_height && *rec.claimed_height != round.height) {
-    rec.account = *account;
-    rec.nonce = *nonce;
     rec.reason = "Submitted on wrong height";
     reply = {200, json{{"errorCode", "1005"}, {"errorDescription", rec.reason}}.dump()};
   } else {
-    rec.account = *account;
-    rec.nonce = *nonce;
     const uint64_t computed = ComputeDeadline(*account, *nonce, round, config_.base_target);
     rec.computed_deadline = computed;
     if (rec.claimed_deadline && *rec.claimed_deadline != computed) {

@@ -1,5 +1,6 @@
 // The native window of the Qt backend: a top-level QWidget whose client
 // area is the whole widget, with its controls, menus and items.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -9,6 +10,7 @@
 
 #include "backend.h"
 #include "qt/controls_qt.h"
+#include "qt/form_qt.h"
 #include "qt/list_view_qt.h"
 #include "qt/menu_qt.h"
 #include "qt/text_qt.h"
@@ -133,6 +135,21 @@ class FormQt final : public detail::FormBackend {
     if (widget_->callbacks.onClick) widget_->callbacks.onClick();
   }
 
+  QWidget* Widget() const { return widget_; }
+
+  std::string FocusedName() const {
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr) return {};
+    // Children come after their group box: the innermost control first.
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+      const auto& c = *it;
+      QWidget* w = c->Widget();
+      const auto* control = dynamic_cast<const Control*>(c.get());
+      if (control != nullptr && (w == focus || w->isAncestorOf(focus))) return control->Name();
+    }
+    return {};
+  }
+
  private:
   // Parents come before their children in controls_, so a group box has its
   // new client area before its children are placed in it.
@@ -148,6 +165,17 @@ class FormQt final : public detail::FormBackend {
 };
 
 }  // namespace
+
+std::string FocusedControlName(const detail::FormBackend* form) {
+  const auto* qtForm = dynamic_cast<const FormQt*>(form);
+  return qtForm != nullptr ? qtForm->FocusedName() : std::string();
+}
+
+QWidget* FormWidget(const detail::FormBackend* form) {
+  const auto* qtForm = dynamic_cast<const FormQt*>(form);
+  return qtForm != nullptr ? qtForm->Widget() : nullptr;
+}
+
 }  // namespace kyv::toolkit::qt
 
 namespace kyv::toolkit::detail {

@@ -129,6 +129,27 @@ TEST(ConfigLoad, ReadsTheFileAtThePath) {
   EXPECT_EQ(config.Url, "http://file");
 }
 
+// The file is read only up to 1 MiB: a larger one is a failed load, which
+// start-up answers with the defaults.
+TEST(ConfigLoad, FileLargerThanOneMebibyteIsAFailedLoad) {
+  kyv::testing::TempDir dir;
+  const std::string head = "url: http://file\n#";
+  for (const std::size_t size : {std::size_t{1} << 20, (std::size_t{1} << 20) + 1}) {
+    SCOPED_TRACE(size);
+    const std::string path = dir.file("config.yaml");
+    std::ofstream(path, std::ios::binary) << head << std::string(size - head.size() - 1, 'x') << "\n";
+    Config config = Prefilled();
+    const Status status = LoadConfigFromFile(path, config);
+    if (size == std::size_t{1} << 20) {
+      EXPECT_TRUE(status.ok()) << status.message();
+      EXPECT_EQ(config.Url, "http://file");
+    } else {
+      EXPECT_EQ(status.message(), path + ": larger than 1048576 bytes");
+      EXPECT_EQ(ConfigToYaml(config), Expect({}));
+    }
+  }
+}
+
 // Inputs that must fail or load without a crash; none may store anything but
 // what the document really says.
 TEST(ConfigLoad, SurvivesHostileInput) {

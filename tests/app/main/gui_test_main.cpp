@@ -1,15 +1,12 @@
-// Runs the application's tests on one toolkit Application, offscreen unless
-// a platform is chosen, with the stored layouts registered and the dialogs
+// Runs the application's tests on one toolkit Application (with the Qt
+// backend offscreen unless the environment chooses a platform), with the stored layouts registered and the dialogs
 // answered by the test hooks.
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 #include "gui/main/tform_main.h"
 #include "kyv/toolkit/toolkit.h"
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ::testing::InitGoogleTest(&argc, argv);
   kyv::gui::RegisterLayouts();
   kyv::toolkit::Application app(argc, argv);

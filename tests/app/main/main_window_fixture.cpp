@@ -1,7 +1,5 @@
 #include "main_window_fixture.h"
 
-#include <QApplication>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +7,7 @@
 #include <thread>
 
 #include "config/config.h"
+#include "kyv/toolkit/testing.h"
 #include "kyv/toolkit/toolkit.h"
 
 namespace kyv::testing {
@@ -19,15 +18,10 @@ bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds limi
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!pred()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    toolkit::testing::PumpEvents(10);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
-}
-
-void PumpFor(std::chrono::milliseconds duration) {
-  const auto end = std::chrono::steady_clock::now() + duration;
-  PumpUntil([&] { return std::chrono::steady_clock::now() > end; }, duration + std::chrono::seconds(1));
 }
 
 void MainWindowTest::SetUp() {

@@ -18,7 +18,6 @@ namespace kyv::testing {
 
 // Serves the UI thread's events until pred holds or limit has passed.
 bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(10));
-void PumpFor(std::chrono::milliseconds duration);
 
 struct MinerStart {
   int64_t nanoseconds = 0;

@@ -1,8 +1,10 @@
 // The main window's captions, layout, list and language switch.
 #include <filesystem>
+#include <functional>
 
 #include "config/config.h"
 #include "gui/plot/tform_plot.h"
+#include "kyv/toolkit/testing.h"
 #include "kyv/toolkit/toolkit.h"
 #include "main_window_fixture.h"
 
@@ -79,8 +81,11 @@ TEST_F(MainWindowTest, ListStyleSizesAndAnchors) {
 
   form_->Show();
   form_->Resize({1000, 700});
-  PumpFor(std::chrono::milliseconds(50));
-  EXPECT_EQ(list->Bounds(), (tk::Rect{8, 16, 982, 536}));
+  // A shown window gets its resize event from the platform, later: wait for
+  // the list to have moved rather than for a fixed time.
+  const tk::Rect resized{8, 16, 982, 536};
+  PumpUntil([&] { return list->Bounds() == resized; });
+  EXPECT_EQ(list->Bounds(), resized);
   EXPECT_EQ(list->Column(0).Width(), 589);
   EXPECT_EQ(list->Column(1).Width(), 196);
   EXPECT_EQ(form_->GroupBox1->Bounds(), (tk::Rect{8, 560, 980, 127}));
@@ -108,6 +113,23 @@ TEST_F(MainWindowTest, ListShowsCapacityFreeSpaceAndPlaceholder) {
   form_->updateList();
   EXPECT_EQ(list->Row(1).Cell(1), "1.5 TiB");
   EXPECT_EQ(form_->fields.pathList, config::CurrentConfig().PlotDirs);
+}
+
+// The toolkit's own dialog texts follow the interface language: Chinese for
+// the empty code and "cn", English for "en", switched with the drop-down.
+TEST_F(MainWindowTest, ToolkitDialogsSpeakTheInterfaceLanguage) {
+  InstallMiner("hang\n");
+  CreateWindow();  // the settings have no language: Chinese
+  tk::testing::DisableDialogHooks();
+  using Buttons = std::vector<std::string>;
+  EXPECT_EQ(tk::testing::NativeDialogButtons([] { tk::ShowMessageBox("x"); }), Buttons{"确定"});
+  EXPECT_EQ(tk::testing::NativeDialogButtons([] { (void)tk::PickDirectory("x"); }), (Buttons{"选择(&C)", "取消"}));
+  form_->ComboBoxLanguage->Choose(1);
+  EXPECT_EQ(tk::testing::NativeDialogButtons([] { tk::ShowMessageBox("x"); }), Buttons{"OK"});
+  EXPECT_EQ(tk::testing::NativeDialogButtons([] { (void)tk::PickDirectory("x"); }), (Buttons{"&Choose", "Cancel"}));
+  form_->ComboBoxLanguage->Choose(0);
+  EXPECT_EQ(tk::testing::NativeDialogButtons([] { tk::ShowMessageBox("x"); }), Buttons{"确定"});
+  tk::testing::EnableDialogHooks();
 }
 
 TEST_F(MainWindowTest, LanguageChangeSavesAndReCaptionsOnlyAVisiblePlotWindow) {

@@ -78,5 +78,103 @@ TEST_F(PlotWindowTest, RealPlotterMakesAPlotThatTheMinerMines) {
   EXPECT_LT(nonce, startNonce + kNonces);
 }
 
+#if defined(KYV_PLOT_PROGRAM)
+// The "-sn" and "-n" values of the command line in the captured output.
+std::string StartAndCount(const std::string& copies) {
+  const size_t sn = copies.find("-sn ");
+  if (sn == std::string::npos) return "";
+  return copies.substr(sn + 4, copies.find(" -t ", sn) - sn - 4);
+}
+
+// The done count of the plotter's resume record, or -1.
+int64_t RecordedDone(const fs::path& record) {
+  const std::string text = ReadWholeFile(record);
+  const size_t last = text.find_last_of(' ');
+  if (text.empty() || last == std::string::npos) return -1;
+  return std::stoll(text.substr(last + 1));
+}
+#endif
+
+// Start, stop mid-way, start again with the same inputs: the same file is
+// finished from where it stopped and equals an uninterrupted plot; another
+// capacity starts a new plot instead.
+TEST_F(PlotWindowTest, SlowRealPlotterResumesTheStoppedPlot) {
+#if !defined(KYV_PLOT_PROGRAM)
+  GTEST_SKIP() << "kyv-plot not built";
+#else
+  fs::create_directories(plotter_.parent_path());
+  fs::copy_file(KYV_PLOT_PROGRAM, plotter_);
+  // Four batches of 256 nonces with two threads: a few seconds in all.
+  constexpr int64_t kResumeNonces = 1024;
+  gui::testing::SetNoncesPerCapacityUnit(kResumeNonces);
+  TFormPlot* form = NewWindow();
+  ASSERT_TRUE(form);
+  Fill(form, plotDir_.string(), "1", "1", "123", "2");
+  utils::SeedRandom(11);
+  const std::string sn = std::to_string(utils::Random());
+  utils::SeedRandom(11);
+  const std::string name = "123_" + sn + "_1024";
+
+  ::testing::internal::CaptureStdout();
+  form->ButtonStart->Click();
+  const bool flushed = PumpUntil([&] { return RecordedDone(plotDir_ / (name + ".progress")) > 0; });
+  form->ButtonStart->Click();  // stop
+  const bool ended = WaitIdle(form);
+  std::string copies = ::testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(flushed && ended) << copies;
+  EXPECT_EQ(StartAndCount(copies), sn + " -n 1024");
+  EXPECT_EQ(form->ButtonStart->Caption(), "开始");
+  EXPECT_EQ(form->LabelInfo->Caption().rfind("当前进度 ", 0), 0u) << form->LabelInfo->Caption();
+  EXPECT_GT(form->ProgressBar1->Position(), 1);
+  EXPECT_TRUE(fs::exists(plotDir_ / (name + ".plotting")));
+  const int64_t stoppedAt = RecordedDone(plotDir_ / (name + ".progress"));
+  ASSERT_GT(stoppedAt, 0);
+  ASSERT_LT(stoppedAt, kResumeNonces);
+
+  // Another capacity: a new plot with a new start nonce.
+  Fill(form, plotDir_.string(), "2", "1", "123", "2");
+  ::testing::internal::CaptureStdout();
+  form->ButtonStart->Click();
+  form->ButtonStart->Click();
+  ASSERT_TRUE(WaitIdle(form));
+  copies = ::testing::internal::GetCapturedStdout();
+  const std::string other = StartAndCount(copies);
+  EXPECT_EQ(other.substr(other.find(' ')), " -n 2048") << copies;
+  EXPECT_NE(other.substr(0, other.find(' ')), sn);
+
+  Fill(form, plotDir_.string(), "1", "1", "123", "2");
+  ::testing::internal::CaptureStdout();
+  form->ButtonStart->Click();
+  const bool done = PumpUntil([&] { return form->fields.process == nullptr && !form->HasJob(); },
+                              std::chrono::minutes(2));
+  copies = ::testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(done) << copies;
+  EXPECT_EQ(StartAndCount(copies), sn + " -n 1024");
+  EXPECT_EQ(form->LabelInfo->Caption(), "已完成");
+  EXPECT_EQ(form->ProgressBar1->Position(), 1);
+  EXPECT_EQ(copies.find("CPU: 0 nonces done"), std::string::npos) << "started over: " << copies;
+  EXPECT_NE(copies.find("CPU: " + std::to_string(stoppedAt) + " nonces done"), std::string::npos) << copies;
+  ASSERT_TRUE(fs::exists(plotDir_ / name));
+  EXPECT_FALSE(fs::exists(plotDir_ / (name + ".plotting")));
+  EXPECT_FALSE(fs::exists(plotDir_ / (name + ".progress")));
+  // No second plot of this capacity, finished or not.
+  size_t sameCapacity = 0;
+  for (const auto& entry : fs::directory_iterator(plotDir_)) {
+    const std::string file = entry.path().filename().string();
+    sameCapacity += file.find("_1024") != std::string::npos;
+  }
+  EXPECT_EQ(sameCapacity, 1u);
+
+  // The same plot in one go, straight from the plotter.
+  const fs::path whole = home_.path() / "whole";
+  fs::create_directories(whole);
+  Child reference(KYV_PLOT_PROGRAM, {"-id", "123", "-sn", sn, "-n", "1024", "-t", "4", "-path", whole.string(),
+                                     "-mem", "1G"});
+  ASSERT_TRUE(reference.process);
+  ASSERT_EQ(reference.process->Wait().value(), 0);
+  EXPECT_TRUE(ReadWholeFile(plotDir_ / name) == ReadWholeFile(whole / name)) << "resumed plot differs";
+#endif
+}
+
 }  // namespace
 }  // namespace kyv::testing

@@ -1,12 +1,11 @@
 #include "plot_window_fixture.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <cstdlib>
 #include <thread>
 
 #include "config/config.h"
 #include "gui/plot/plot_job.h"
+#include "kyv/toolkit/testing.h"
 #include "kyv/toolkit/toolkit.h"
 
 namespace kyv::testing {
@@ -66,7 +65,7 @@ bool PlotWindowTest::PumpUntil(const std::function<bool()>& cond, std::chrono::m
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!cond()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    toolkit::testing::PumpEvents(10);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
@@ -77,7 +76,7 @@ void PlotWindowTest::Pump(std::chrono::milliseconds duration) {
 }
 
 bool PlotWindowTest::WaitIdle(gui::TFormPlot* form) {
-  return PumpUntil([form] { return form->fields.process == nullptr && form->LabelInfo->Caption() == "已完成"; });
+  return PumpUntil([form] { return form->fields.process == nullptr && !form->HasJob(); });
 }
 
 }  // namespace kyv::testing

@@ -121,7 +121,9 @@ TEST_F(PlotWindowTest, ProgressTextsMoveBarAndPercentage) {
   EXPECT_EQ(form->ButtonStart->Caption(), "开始");
 }
 
-TEST_F(PlotWindowTest, StopKeepsProgressUntilThePlotterHasExited) {
+// A stopped plot is not complete: the window keeps its last progress, also
+// after the plotter has exited; a plotter that ends by itself completes.
+TEST_F(PlotWindowTest, StopKeepsTheLastProgressAndANormalEndCompletes) {
   WritePlotter("printf '\\rCPU: 100 nonces done\\r'; exec sleep 60");
   TFormPlot* form = NewWindow();
   ASSERT_TRUE(form);
@@ -133,7 +135,14 @@ TEST_F(PlotWindowTest, StopKeepsProgressUntilThePlotterHasExited) {
   EXPECT_EQ(form->ButtonStart->Caption(), "开始");
   EXPECT_TRUE(Shows(form, 100, "当前进度 2.44%"));
   ASSERT_TRUE(WaitIdle(form));
-  EXPECT_EQ(form->ProgressBar1->Position(), 1);
+  EXPECT_TRUE(Shows(form, 100, "当前进度 2.44%"));
+  EXPECT_EQ(form->ButtonStart->Caption(), "开始");
+
+  WritePlotter("printf '\\rCPU: 200 nonces done\\r'");
+  form->ButtonStart->Click();
+  ASSERT_TRUE(WaitIdle(form));
+  EXPECT_TRUE(Shows(form, 1, "已完成"));
+  EXPECT_EQ(form->ButtonStart->Caption(), "开始");
 }
 
 TEST_F(PlotWindowTest, FailingPlotterShowsItsOwnErrorLine) {
@@ -256,7 +265,9 @@ TEST_F(PlotWindowTest, LanguageChangeWhilePlottingKeepsTheStopCaption) {
   EXPECT_EQ(form->ButtonStart->Caption(), "Stop");
   form->ButtonStart->Click();
   EXPECT_EQ(form->ButtonStart->Caption(), "Start");
-  EXPECT_TRUE(PumpUntil([&] { return form->LabelInfo->Caption() == "Completed"; }));
+  ASSERT_TRUE(WaitIdle(form));
+  EXPECT_EQ(form->ButtonStart->Caption(), "Start");
+  EXPECT_EQ(form->LabelInfo->Caption(), "准备中。。。");  // a stop does not complete
 }
 
 }  // namespace

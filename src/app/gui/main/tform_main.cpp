@@ -60,6 +60,8 @@ void TFormMain::OnFormCreate(tk::Object&) {
 }
 
 void TFormMain::refreshLanguage() {
+  // The toolkit's own dialog texts (buttons, the picker's labels) too.
+  tk::SetDialogLocale(language::DialogLocale(config::CurrentConfig().Language.Get()));
   for (int i = 0; i < 3; ++i) ListViewPath->Column(i).SetCaption(Translate(language::ListColumnKeys[i]));
   tk::PopupMenu* menu = NewPopupMenu();
   addPopupMenu(this, menu, Translate("移除路径"), kRemovePathTag, [this](int64_t tag) { menuOper(tag); });

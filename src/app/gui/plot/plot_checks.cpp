@@ -1,5 +1,7 @@
 #include "plot_checks.h"
 
+#include <limits>
+
 #include "core/convert.h"
 #include "gui/plot/plot_command.h"
 
@@ -10,7 +12,10 @@ Result<PlotSettings> CheckPlotInputs(const PlotInputs& inputs, const FreeSpaceSo
   PlotSettings settings;
   settings.capacity = ToUint64(Value(inputs.capacity));
   if (settings.capacity == 0) return Fail("请输入P盘容量");
-  if (!FitsFreeSpace(freeBytes(inputs.filePath), settings.capacity)) return Fail("磁盘可用空间不足");
+  const uint64_t free = freeBytes(inputs.filePath);
+  const uint64_t most = std::numeric_limits<uint64_t>::max();
+  const uint64_t usable = inputs.reusableBytes > most - free ? most : free + inputs.reusableBytes;
+  if (!FitsFreeSpace(usable, settings.capacity)) return Fail("磁盘可用空间不足");
   settings.cacheSize = ToUint64(Value(inputs.cacheSize));
   if (settings.cacheSize == 0) return Fail("请输入缓存大小");
   settings.accountId = ToUint64(Value(inputs.accountId));

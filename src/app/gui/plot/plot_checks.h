@@ -8,6 +8,9 @@
 // is not a plain decimal number counts as 0, so blanks, signs and points fail
 // the unsigned inputs; the thread count may be negative.
 //
+// The space check counts `reusableBytes` (what an unfinished plot that the
+// job will finish already holds) as free beside the volume's free bytes.
+//
 // The free-space source is asked once per check that needs it, so twice.
 // Pure apart from that source; any thread.
 #pragma once
@@ -26,6 +29,7 @@ struct PlotInputs {
   std::string cacheSize;  // Edit1
   std::string accountId;  // EditId
   std::string threads;    // Edit2
+  uint64_t reusableBytes = 0;
 };
 
 struct PlotSettings {

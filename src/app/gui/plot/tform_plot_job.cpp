@@ -5,12 +5,14 @@
 #include <limits>
 
 #include "assets/tool_names.h"
+#include "core/convert.h"
 #include "gui/plot/plot_command.h"
 #include "gui/plot/plot_job.h"
 #include "gui/plot/plot_progress.h"
 #include "kyv/platform/console.h"
 #include "language/language.h"
 #include "plot_checks.h"
+#include "plot_resume.h"
 #include "plot_window_state.h"
 #include "utils/home.h"
 
@@ -31,6 +33,17 @@ std::string FailureText(const PlotJobEnd& end) {
   return "exit status " + std::to_string(end.exitCode);
 }
 
+// The unfinished plot of this account and capacity in dir, when the texts
+// are numbers the checks will accept.
+std::optional<UnfinishedPlot> UnfinishedPlotFor(const std::string& dir, const std::string& id,
+                                                const std::string& capacityText) {
+  const uint64_t capacity = ToUint64(Value(capacityText));
+  const int64_t perUnit = NoncesPerCapacityUnit();
+  if (capacity == 0 || capacity > static_cast<uint64_t>(std::numeric_limits<int64_t>::max() / perUnit))
+    return std::nullopt;
+  return FindUnfinishedPlot(dir, ToUint64(Value(id)), static_cast<int64_t>(capacity) * perUnit);
+}
+
 }  // namespace
 
 void TFormPlot::OnButtonStartClick(toolkit::Object&) {
@@ -40,7 +53,10 @@ void TFormPlot::OnButtonStartClick(toolkit::Object&) {
     ButtonStart->SetCaption(Translate("开始"));
     return;
   }
-  const PlotInputs inputs{fields.filePath, EditCapacity->Text(), Edit1->Text(), EditId->Text(), Edit2->Text()};
+  const std::optional<UnfinishedPlot> unfinished =
+      UnfinishedPlotFor(fields.filePath, EditId->Text(), EditCapacity->Text());
+  PlotInputs inputs{fields.filePath, EditCapacity->Text(), Edit1->Text(), EditId->Text(), Edit2->Text()};
+  inputs.reusableBytes = unfinished ? unfinished->heldBytes : 0;
   auto checked = CheckPlotInputs(inputs, PlotFreeBytes);
   if (!checked) {
     toolkit::ShowMessageBox(Translate(checked.message()));
@@ -49,7 +65,7 @@ void TFormPlot::OnButtonStartClick(toolkit::Object&) {
   const std::string program = utils::GetHomePath(assets::ToolPath(assets::kPlotterFileName));
   PlotCommand command;
   command.accountId = checked->accountId;
-  command.startNonce = DrawStartNonce();
+  command.startNonce = unfinished ? unfinished->startNonce : DrawStartNonce();
   fields.nonceNum = static_cast<int64_t>(checked->capacity) * NoncesPerCapacityUnit();
   command.nonceNum = fields.nonceNum;
   command.threads = checked->threads;
@@ -66,6 +82,10 @@ void TFormPlot::OnButtonStartClick(toolkit::Object&) {
     return;
   }
   std::shared_ptr<PlotJob> job = std::move(*launched);
+  // Until the job's plotter has exited, no other job resumes its file: the
+  // claim goes when the job has ended, or with the job if it never starts.
+  auto claim = std::make_shared<PlotClaim>(
+      ClaimPlot(command.filePath, command.accountId, command.startNonce, command.nonceNum));
   LabelInfo->SetCaption(Translate("准备中"));
   const PlotJob* id = job.get();
   std::shared_ptr<JobLink> link = link_;
@@ -74,7 +94,8 @@ void TFormPlot::OnButtonStartClick(toolkit::Object&) {
   callbacks.updateInfo = [link, id](const std::string& text) {
     if (link->window && link->window->job_.get() == id) link->window->updateInfo(text);
   };
-  callbacks.finished = [link, id](const PlotJobEnd& end) {
+  callbacks.finished = [link, id, claim](const PlotJobEnd& end) {
+    claim->reset();
     if (link->window) link->window->finishJob(id, end);
   };
   job->RunTasks(std::move(callbacks));
@@ -89,6 +110,9 @@ void TFormPlot::finishJob(const PlotJob* job, const PlotJobEnd& end) {
   job_.reset();
   fields.process.reset();
   ButtonStart->SetCaption(Translate("开始"));
+  // A stopped plot is not complete (it keeps its .plotting name): the label
+  // and the bar keep the last progress it showed.
+  if (end.stopped) return;
   LabelInfo->SetCaption(end.Failed() ? FailureText(end) : Translate("已完成"));
   ProgressBar1->SetPosition(1);
 }

@@ -7,6 +7,10 @@
 // syntax error, or a document that is not a mapping, stores nothing. An empty
 // document loads without failure and stores nothing.
 //
+// The file is read only when it is a regular file of at most 1 MiB: a FIFO,
+// a device, a folder or a larger file is a read failure, found without
+// waiting for a writer or reading the file whole.
+//
 // Failures: a read failure is returned unchanged; every other failure reads
 // "Parser <path> error. <what went wrong>". Nothing throws, whatever the bytes.
 // Thread safety: writes only `target`; any thread, one call per target at a time.

@@ -27,6 +27,11 @@ inline constexpr std::array<std::string_view, 2> LanguageCodes = {"cn", "en"};
 // The keys of the captions of the main list's columns: path, capacity, free.
 inline constexpr std::array<std::string_view, 3> ListColumnKeys = {"路径", "容量", "剩余空间"};
 
+// The toolkit's locale for the dialogs' own texts under a language code:
+// English for "en", Chinese ("zh_CN") for "cn", the empty code and any other
+// (whose texts are the Chinese keys).
+std::string DialogLocale(std::string_view code);
+
 // The text of `key` in the current language.
 std::string Translate(std::string_view key);
 

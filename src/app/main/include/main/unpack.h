@@ -18,6 +18,8 @@ inline constexpr unsigned kToolsFolderMode = 0755;
 
 // Creates the tools folder (one level) and writes scavenger.exe, then
 // gpuPlotGenerator.exe, then XPlotter.exe into it, replacing what is there.
+// On Windows each written tool stays held (kyv/platform/held_file.h) until
+// the application ends: no other program can change it before it is started.
 void unpack();
 
 // Writes the tool store's file name into folder (joined and cleaned with "/");

@@ -3,9 +3,10 @@
 // Platforms are numbered in the order the ICD loader reports them, devices
 // within a platform in the order the platform reports all its devices
 // (CL_DEVICE_TYPE_ALL): the numbers a devices file uses and `-l` prints.
-// Each call asks the driver anew; any thread. Failures: "No OpenCL platform
-// found", an index that does not exist (naming how many there are), or a
-// failed driver call with its OpenCL error name.
+// Each call asks the driver anew; any thread. Failures: no OpenCL library
+// (see cl_api.h), "No OpenCL platform found", an index that does not exist
+// (naming how many there are), or a failed driver call with its OpenCL error
+// name.
 #pragma once
 
 #include <cstddef>

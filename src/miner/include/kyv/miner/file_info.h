@@ -1,6 +1,9 @@
-// File status for the plot scan: type, size and the device a file lives on
+// File status for the plot scan: type, size, the device a file lives on
 // (st_dev on POSIX, the volume serial number on Windows), which groups plot
-// files by drive. Stateless; any thread. Failures carry the system's message.
+// files by drive, and the file's number on that device (the inode on POSIX,
+// the file index on Windows): device and number together name one file or
+// folder, whatever path leads to it. Stateless; any thread. Failures carry
+// the system's message.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,7 @@ struct FileInfo {
   bool is_directory = false;
   uint64_t size = 0;
   uint64_t device = 0;
+  uint64_t file_id = 0;
 };
 
 Result<FileInfo> StatPath(const std::string& path);

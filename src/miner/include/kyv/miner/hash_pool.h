@@ -15,8 +15,10 @@
 // Tasks must not throw.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "kyv/miner/plot_reader.h"
@@ -56,5 +58,13 @@ class HashPool {
   std::vector<Buffer> buffers_;
   TaskThreads readers_{0, TaskThreads::Config{}};
 };
+
+// The hashing threads for a requested count (cpu_worker_task_count) on a
+// machine with `processors` logical processors: 0 or less means one per
+// processor; more than kMaxHashingThreadsPerProcessor per processor cannot
+// help and may be more threads than the system gives, so it is cut to that,
+// and `warning` says so (it is left alone otherwise).
+inline constexpr unsigned kMaxHashingThreadsPerProcessor = 4;
+unsigned HashingThreadCount(int64_t requested, unsigned processors, std::string& warning);
 
 }  // namespace kyv::miner

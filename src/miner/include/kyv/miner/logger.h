@@ -3,7 +3,9 @@
 // A Logger owns its sinks. Sinks are added before the logger is shared; after
 // that, Log may be called from any thread: one lock keeps lines whole and in
 // the same order in every sink. A sink that fails (closed standard output, a
-// full disk) drops the line; logging never fails the caller.
+// full disk) drops the line; logging never fails the caller. A sink may say
+// that it has started to drop lines, or writes again (TakeNotice): the
+// logger passes that on once, as a warning, to every other sink.
 #pragma once
 
 #include <functional>
@@ -21,6 +23,9 @@ class LogSink {
  public:
   virtual ~LogSink() = default;
   virtual void Write(const LogRecord& record) = 0;
+  // A warning about this sink itself for the other sinks, taken after each
+  // Write; empty when there is none. Called under the logger's lock.
+  virtual std::string TakeNotice() { return {}; }
 };
 
 // Renders each record with a pattern and hands the text to a writer.

@@ -9,6 +9,13 @@
 // the scan never fails as a whole. Files are grouped into drives by the
 // device of their directory, one reader thread per drive.
 //
+// Each folder and each plot file is counted and mined once, however many
+// names lead to it (`p`, `p/`, `p/.`, a link to p, a hard link of a plot
+// file): they are told apart by device and file number, not by path. A
+// folder listed again under another name is kept in `dirs` with no files and
+// one warning; the same name listed again is warned about once and left out;
+// a second name of a plot file already found is skipped with a warning.
+//
 // Stateless; any thread. FormatTiB gives the four-decimal TiB text of the
 // capacity log lines.
 #pragma once

@@ -6,7 +6,10 @@
 // Each line is written and flushed at once, so a miner killed at any moment
 // leaves at worst a last partial line, and the next start appends after it.
 // Open fails when the folder cannot be created or the file cannot be opened;
-// a later write or roll failure drops lines and retries at the next line.
+// a later write or roll failure (a full disk) drops lines and retries at the
+// next line. The first dropped line, and the first line written after drops,
+// leave a notice (TakeNotice) that the file sink hands to the logger, which
+// tells the other sinks: said once, not once a line.
 //
 // Not thread-safe by itself; the Logger's lock serialises its use.
 #pragma once
@@ -16,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "kyv/miner/log_pattern.h"
 #include "kyv/miner/logger.h"
@@ -29,10 +33,14 @@ class RollingFile {
 
   void Write(std::string_view line);
   const std::string& path() const { return path_; }
+  // The notice left by the last Write, if any; empty afterwards.
+  std::string TakeNotice() { return std::exchange(notice_, std::string()); }
 
  private:
   RollingFile(std::string dir, uint64_t max_bytes, int max_files);
-  bool Reopen();
+  int Reopen();  // 0, or the errno of the failed open
+  void Dropped(int error);
+  void Written();
   void Roll();
   std::string Numbered(int index) const;
 
@@ -42,7 +50,18 @@ class RollingFile {
   int max_files_;
   uint64_t size_ = 0;
   std::ofstream out_;
+  bool dropping_ = false;
+  uint64_t dropped_ = 0;
+  std::string notice_;
 };
+
+// The largest log file size, in MiB (1 TiB); logfile_max_size is in MiB.
+inline constexpr uint64_t kMaxLogFileMiB = uint64_t{1} << 20;
+// logfile_max_size in bytes. A size above kMaxLogFileMiB, whose bytes could
+// pass 64 bits and wrap, is cut to it, and `warning` says so (it is left
+// alone otherwise). Sizes of 0 or less are the settings' business; here they
+// give the smallest limit, 1 MiB.
+uint64_t LogFileLimitBytes(int64_t mib, std::string& warning);
 
 std::unique_ptr<LogSink> MakeFileSink(LogPattern pattern, std::unique_ptr<RollingFile> file);
 

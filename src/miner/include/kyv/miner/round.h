@@ -59,6 +59,7 @@ struct Found {
   uint64_t nonce = 0;
   uint64_t deadline = 0;
   std::string plot_file;  // file name, for X-Plotfile
+  std::string plot_path;  // directory and name, for the log
 };
 
 struct RoundStats {

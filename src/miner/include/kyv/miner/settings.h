@@ -6,9 +6,13 @@
 // miner (an interval, size or file count of 0 or less, an empty log pattern)
 // also fall back to the default, because the application may write 0 and
 // empty values for keys it never filled; a hashing thread count of 0 or less
-// means one thread per logical processor. A file that cannot be read, is not YAML, is
-// not a mapping or holds a value of the wrong type is an error whose message
-// names the file and the key; nothing is half-applied in that case.
+// means one thread per logical processor (the miner cuts counts that are too
+// large: HashingThreadCount, and so too log sizes: LogFileLimitBytes). The
+// file must be a regular file of at most 1 MiB: a FIFO, a device, a folder or
+// a larger file is refused without waiting or reading it whole. A file that
+// cannot be read, is not YAML, is not a mapping or holds a value of the wrong
+// type is an error whose message names the file and the key; nothing is
+// half-applied in that case.
 //
 // Thread safety: plain values and a pure function.
 #pragma once

@@ -9,6 +9,7 @@
 // must #undef it before defining ours.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,10 +19,19 @@ namespace kyv::platform {
 
 Result<std::string> ReadWholeFile(const std::string& path);
 
+// Reads path (a link is followed) only when it is a regular file of at most
+// max_bytes bytes: for files that others may hand in, such as settings. A
+// folder, FIFO, device or socket fails with "<path>: not a regular file"
+// without waiting for a writer or reading a byte; a larger file fails with
+// "<path>: larger than <max_bytes> bytes", also when it grows while read.
+Result<std::string> ReadRegularFile(const std::string& path, std::size_t max_bytes);
+
 // Writes bytes to a temporary file in path's folder, flushes it to the disk
 // and renames it over path, so that path holds either the old or the new
 // content, never a mix. A new file gets mode 0666 less the umask; a replaced
-// file keeps its mode. On any failure the temporary file is removed and the
+// regular file keeps its mode, but its owner may always read and write it
+// (on Windows: a read-only file loses that attribute); what replaces a FIFO
+// or a device gets a new file's mode. On any failure the temporary file is removed and the
 // old file is left untouched.
 Status ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 

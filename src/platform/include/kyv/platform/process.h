@@ -24,6 +24,9 @@
 //   destroyed, so the process id is never reused under it.
 // - `Finished` is true once a wait has returned.
 // A Process destroyed while its child still runs leaves the child running.
+// On Windows every child belongs to one job object of this process that ends
+// it when this process ends, however that happens; a child that cannot be
+// put into the job is ended at once and its start fails.
 #pragma once
 
 #include <condition_variable>

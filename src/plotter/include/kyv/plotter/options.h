@@ -27,6 +27,9 @@ struct PlotOptions {
 };
 
 Result<PlotOptions> ParsePlotArgs(const std::vector<std::string_view>& args);
+// Limits that depend on the machine: at most 4 hashing threads per logical
+// processor (`processors`, at least 1 counted).
+Status CheckPlotLimits(const PlotOptions& options, unsigned processors);
 // "-mem" value to bytes: "512" (MiB), "8G", "1T".
 Result<uint64_t> ParseMemory(std::string_view text);
 std::string PlotUsage(std::string_view program);

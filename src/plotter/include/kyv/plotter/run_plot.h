@@ -17,6 +17,14 @@
 // returned as one-line messages; nothing finished is ever overwritten, and
 // after a write failure the job can be resumed.
 //
+// While it runs, the job holds an exclusive lock on the .plotting file: a
+// second job of the same file refuses at once ("another plotter is writing
+// FILE"). The progress record exists from the job's start. Before the
+// rename, the first, the last and a few random nonces are generated again by
+// `reference` (the poc library unless a test says otherwise) and compared
+// with the file; on a mismatch the file keeps its .plotting name, the record
+// is removed (the next run starts over) and the job fails with one line.
+//
 // Call from one thread; RunPlot starts and joins its own threads.
 #pragma once
 
@@ -24,10 +32,17 @@
 
 #include "kyv/plotter/nonce_producer.h"
 #include "kyv/plotter/options.h"
+#include "kyv/plotter/plot_check.h"
 #include "kyv/result.h"
 
 namespace kyv::plotter {
 
+// The checks RunPlot makes before it allocates anything (directory, a
+// finished file already there, free space), for a front end to make before
+// it creates its producer. RunPlot makes them again under its lock.
+Status CheckPlotTarget(const PlotOptions& options);
+
 Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* out);
+Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* out, const NonceSource& reference);
 
 }  // namespace kyv::plotter

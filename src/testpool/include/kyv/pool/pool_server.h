@@ -7,6 +7,11 @@
 // taken. Run() serves on the calling thread until Stop() (any thread). An
 // unknown request type is answered with an error object, never a crash.
 //
+// Hostile clients are bounded: a body above 64 KiB is answered 413 and not
+// kept, a client silent for 2 s is dropped, and 64 threads serve requests,
+// so that a few dozen clients sending a byte at a time do not keep the pool
+// from answering the others (each of them holds one thread while it sends).
+//
 // With a certificate and its private key (PEM files) the pool speaks https
 // instead of http; files that cannot be loaded make Bind() fail with a
 // message naming them. The Windows build serves http only: there a

@@ -7,7 +7,10 @@
 // the account's nonce and recomputing its deadline for the current round:
 // success answers `{"result":"success","deadline":D}`, and the refusals use
 // the shapes real pools and nodes use (wrong height, deadline mismatch,
-// above the target deadline, bad parameters). Every round and submission is
+// above the target deadline, bad parameters). A parameter that is given but
+// cannot be read as a decimal number (a word, a sign, more than 64 bits) is
+// refused with `{"errorCode":"4","errorDescription":"Incorrect \"<name>\""}`
+// and status 400, never taken for an absent one. Every round and submission is
 // kept (the most recent 1000 of each) for the status page.
 //
 // Thread safety: every method may be called from any thread; one mutex

@@ -4,6 +4,13 @@
 // dismissed. PickDirectory shows the modal directory picker, without a start
 // folder; it reports whether the user chose a directory and its full path.
 //
+// SetDialogLocale chooses the language of the texts the toolkit itself puts
+// into its dialogs (the message box's button, the picker's labels and
+// buttons): a locale name such as "zh_CN" loads the toolkit's translations
+// for it, the empty name gives the toolkit's own English texts. A locale
+// without translations falls back to English. Applies to every dialog shown
+// after the call.
+//
 // Test hooks: once EnableDialogHooks has run, no dialog opens. Each message
 // box is recorded and dismissed at once; each picker is recorded and answered
 // with the next queued DirectoryChoice, or cancelled when the queue is empty.
@@ -25,6 +32,7 @@ struct DirectoryChoice {
 
 void ShowMessageBox(std::string_view text);
 DirectoryChoice PickDirectory(std::string_view caption);
+void SetDialogLocale(std::string_view locale);
 
 namespace testing {
 

@@ -12,7 +12,9 @@
 // waiter of a stopped job that a new start has replaced changes nothing.
 // When the plotter fails (a non-zero exit, or killed by anything but our own
 // stop), LabelInfo shows the plotter's last line of standard error instead
-// of the completion text.
+// of the completion text; after our own stop, LabelInfo and the bar keep the
+// last progress shown. A start in a directory that holds an unfinished plot
+// of the same account ID and capacity finishes that plot (plot_resume.h).
 //
 // KillAllPlotters() kills the plotter of every plot job of the process, in
 // every plot window; the main window calls it when the application ends.
@@ -69,6 +71,10 @@ class TFormPlot : public toolkit::Window {
   void ShowMessage(const std::string& text);
 
   const toolkit::Bindings& GetBindings() const override;
+
+  // True from a start until that job has ended (its plotter has exited and
+  // its readers are done), also after a stop.
+  bool HasJob() const { return job_ != nullptr; }
 
   // The jobs' way back to this window: null once the window is gone.
   // UI thread only.

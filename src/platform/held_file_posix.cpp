@@ -1,0 +1,14 @@
+// POSIX has no share modes that keep other processes from a file: the tools
+// are written and nothing is held.
+#include "kyv/platform/files.h"
+#include "kyv/platform/held_file.h"
+
+namespace kyv::platform {
+
+Status WriteAndHoldFile(const std::string& path, std::string_view bytes, unsigned mode) {
+  return WriteWholeFile(path, bytes, mode);
+}
+
+void ReleaseHeldFile(const std::string&) {}
+
+}  // namespace kyv::platform
