@@ -47,29 +47,16 @@ if(KYV_BUILD_TESTS)
   endif()
 endif()
 
-# The miner's engine reads pool answers with nlohmann-json. The target has no
-# package of it in the Windows cross build: it is headers only, so the host's
-# are used, from a folder that holds them alone so that no other host header
-# is seen by the target's compiler.
-if(NOT KYV_ONLY_PLATFORM OR KYV_WITH_MINER_ENGINE)
-  if(CMAKE_CROSSCOMPILING)
-    find_path(KYV_HOST_NLOHMANN_DIR nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH)
-    if(NOT KYV_HOST_NLOHMANN_DIR)
-      message(FATAL_ERROR "nlohmann/json.hpp not found: install the Debian package nlohmann-json3-dev "
-                          "(scripts/setup installs every package the build needs)")
-    endif()
-    set(_kyv_json_dir ${CMAKE_BINARY_DIR}/host-json)
-    file(MAKE_DIRECTORY ${_kyv_json_dir})
-    file(CREATE_LINK ${KYV_HOST_NLOHMANN_DIR}/nlohmann ${_kyv_json_dir}/nlohmann SYMBOLIC)
-    add_library(kyv_host_nlohmann_json INTERFACE)
-    target_include_directories(kyv_host_nlohmann_json SYSTEM INTERFACE ${_kyv_json_dir})
-    add_library(nlohmann_json::nlohmann_json ALIAS kyv_host_nlohmann_json)
-  else()
-    kyv_require(nlohmann_json DEBIAN nlohmann-json3-dev FIND 3.11)
-  endif()
-endif()
-
-if(WIN32 AND (NOT KYV_ONLY_PLATFORM OR KYV_WITH_MINER_ENGINE))
+# The Windows build: the command-line programs. Their libraries are built for
+# the target from Debian's source packages by scripts/win-deps (which
+# scripts/setup --windows runs), and cmake/toolchain-mingw64.cmake points the
+# searches at them: yaml-cpp, the whole httplib.h and the nlohmann-json headers.
+if(WIN32)
+  set(_kyv_win " (for Windows: scripts/setup --windows builds it)")
+  kyv_require(nlohmann_json DEBIAN nlohmann-json3-dev${_kyv_win} FIND 3.11)
+  kyv_require(yaml-cpp DEBIAN libyaml-cpp-dev${_kyv_win})
+  kyv_require(PkgConfig DEBIAN pkg-config)
+  kyv_require_pkg_config(CPP_HTTPLIB cpp-httplib DEBIAN libcpp-httplib-dev${_kyv_win})
   # kyv-gpuplot.exe loads OpenCL.dll at run time, so it needs only the OpenCL
   # headers, the same for every target; a link to their folder alone keeps
   # the rest of the host's /usr/include out of the target's include path.
@@ -83,30 +70,13 @@ if(WIN32 AND (NOT KYV_ONLY_PLATFORM OR KYV_WITH_MINER_ENGINE))
   file(CREATE_LINK ${KYV_HOST_OPENCL_DIR}/CL ${_kyv_opencl_dir}/CL SYMBOLIC)
   add_library(kyv_opencl_headers INTERFACE)
   target_include_directories(kyv_opencl_headers SYSTEM INTERFACE ${_kyv_opencl_dir})
-endif()
-
-if(KYV_ONLY_PLATFORM)
-  if(KYV_WITH_MINER_ENGINE AND NOT WIN32)
-    # The same pieces built for this system: the GPU plotter links the
-    # OpenCL loader, and its tests check plot files with OpenSSL's MD5.
-    kyv_require(OpenCL DEBIAN ocl-icd-opencl-dev opencl-headers)
-    if(KYV_BUILD_TESTS)
-      kyv_require(OpenSSL DEBIAN libssl-dev)
-    endif()
-  endif()
   if(KYV_WITH_APP)
-    # The application in the Windows cross build: Debian has yaml-cpp for the
-    # host only; scripts/build-windows-deps builds it from Debian's source.
-    find_package(yaml-cpp QUIET)
-    if(NOT yaml-cpp_FOUND)
-      message(FATAL_ERROR "yaml-cpp for the target not found: run scripts/build-windows-deps <build dir> "
-                          "and pass -Dyaml-cpp_DIR=<build dir>/deps/prefix/lib/cmake/yaml-cpp")
-    endif()
     kyv_require(ZLIB DEBIAN libz-mingw-w64-dev)
   endif()
   return()
 endif()
 
+kyv_require(nlohmann_json DEBIAN nlohmann-json3-dev FIND 3.11)
 # The miner, the test pool and the application.
 kyv_require(yaml-cpp DEBIAN libyaml-cpp-dev)
 kyv_require(ZLIB DEBIAN zlib1g-dev)

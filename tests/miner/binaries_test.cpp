@@ -8,42 +8,41 @@
 
 #include <fstream>
 #include <regex>
-#include <thread>
 
-#include "kyv/testing/child_program.h"
+#include "kyv/miner/line_end.h"
 #include "plot_fixture.h"
+#include "program_fixture.h"
 
 namespace kyv::miner {
 namespace {
 
-using Program = kyv::testing::ChildProgram;
-
-size_t CountMatching(const std::vector<std::string>& lines, const std::regex& re) {
-  size_t n = 0;
-  for (const auto& l : lines) n += std::regex_search(l, re);
-  return n;
-}
+using testing::CountMatching;
+using testing::Program;
+using testing::RegexQuote;
 
 void MakePlots(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir);
   for (const char* start : {"0", "40"}) {
     Program plot(KYV_PLOT_PROGRAM, {"-id", "555", "-sn", start, "-n", "40", "-t", "2", "-path", dir.string(),
-                                    "-mem", "64"});
-    ASSERT_EQ(plot.Wait().exitCode, 0);
+                                    "-mem", "64"}, kLineEnd);
+    ASSERT_EQ(plot.Wait(), 0);
   }
 }
 
 TEST(Binaries, MineAgainstThePoolWithTheApplicationsSettings) {
-  testing::TempFolder dir("bin");
+  testing::ScratchDir dir("bin");
   MakePlots(dir / "plots");
-  Program pool(KYV_POOL_PROGRAM, {"--port", "0", "--block-time", "2", "--base-target", "1000", "--target-deadline",
-                                  "18446744073709551615"});
-  ASSERT_TRUE(pool.WaitForOut([](const auto& l) { return !l.empty(); }, std::chrono::seconds(10)));
-  const std::string listening = pool.OutLines().at(0);
+  Program pool(KYV_POOL_PROGRAM,
+               {"--port", "0", "--block-time", "2", "--base-target", "1000", "--target-deadline",
+                "18446744073709551615"},
+               kLineEnd);
+  ASSERT_TRUE(pool.WaitFor([](const auto& l) { return !l.empty(); }, 10));
+  const std::string listening = pool.Lines().at(0);
   const std::string port = listening.substr(listening.rfind(':') + 1);
+  ASSERT_TRUE(std::regex_match(port, std::regex(R"(\d+)"))) << listening;
 
   // The file as the application writes it.
-  std::ofstream(dir / "config.yaml") << "plot_dirs:\n  - " << dir / "plots" << "\n"
+  std::ofstream(dir / "config.yaml") << "plot_dirs:\n  - " << (dir / "plots").string() << "\n"
                                      << "url: http://localhost:" << port << "\n"
                                      << "get_mining_info_interval: 200\nsend_proxy_details: true\n"
                                      << "logfile_max_count: 10\nlogfile_max_size: 20\n"
@@ -54,33 +53,40 @@ TEST(Binaries, MineAgainstThePoolWithTheApplicationsSettings) {
   std::filesystem::current_path(dir.str());
   const std::regex round(R"(^\d\d:\d\d:\d\d \[INFO\]  round finished: roundtime=\d+ms, speed=\d+\.\d\dMiB/s$)");
   {
-    Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"});
-    EXPECT_TRUE(miner.WaitForOut([&](const auto& l) { return CountMatching(l, round) >= 2; }));
+    // Every line ends with the platform's line end (CR LF on Windows);
+    // Program keeps a line that ends otherwise whole, failing the matches.
+    Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"}, kLineEnd);
+    EXPECT_TRUE(miner.WaitFor([&](const auto& l) { return CountMatching(l, round) >= 3; }));
     miner.Kill();
     miner.Wait();
-    const auto lines = miner.OutLines();
+    const auto lines = miner.Lines();
     const std::string time = R"(^\d\d:\d\d:\d\d )";
     for (const auto& l : lines)
       EXPECT_TRUE(std::regex_search(l, std::regex(time + R"((\[INFO\]  |\[WARN\]  |\[ERROR\] )\S)"))) << l;
-    EXPECT_EQ(CountMatching(lines, std::regex(time + R"(\[INFO\]  path=)" + (dir / "plots") +
+    EXPECT_EQ(CountMatching(lines, std::regex(time + R"(\[INFO\]  path=)" + RegexQuote((dir / "plots").string()) +
                                               R"(, files=2, size=0\.0000 TiB$)")),
               1u);
     EXPECT_EQ(CountMatching(lines, std::regex(time + R"(\[INFO\]  plot files loaded: total drives=1, )"
                                                      R"(total capacity=0\.0000 TiB$)")),
               1u);
-    EXPECT_GE(CountMatching(lines, std::regex(time + R"(\[INFO\]  new block: height=\d+, scoop=\d+$)")), 2u);
+    EXPECT_GE(CountMatching(lines, std::regex(time + R"(\[INFO\]  new block: height=\d+, scoop=\d+$)")), 3u);
+    // The pool accepts a deadline only when it equals its own recomputation,
+    // and the miner warns when the pool's figure differs: so several
+    // accepted deadlines and no warning at all.
     EXPECT_GE(CountMatching(lines, std::regex(time + R"(\[INFO\]  deadline accepted: account=555, )"
                                                      R"(nonce=\d+, deadline=\d+$)")),
-              1u);
+              2u);
+    EXPECT_EQ(CountMatching(lines, std::regex(R"(\[(WARN|ERROR)\])")), 0u);
   }
-  std::ifstream log("log/kyv-mine.log");
+  std::ifstream log("log/kyv-mine.log", std::ios::binary);  // binary: the line ends as written
   std::string first;
   ASSERT_TRUE(std::getline(log, first));
+  EXPECT_TRUE((first + "\n").ends_with(kLineEnd)) << first;
   EXPECT_TRUE(std::regex_search(first, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \[INFO\] kyv-mine )"))) << first;
 
   {  // Killed mid-run, it starts again cleanly.
-    Program again(KYV_MINE_PROGRAM, {"-c", "config.yaml"});
-    EXPECT_TRUE(again.WaitForOut([&](const auto& l) { return CountMatching(l, round) >= 1; }));
+    Program again(KYV_MINE_PROGRAM, {"-c", "config.yaml"}, kLineEnd);
+    EXPECT_TRUE(again.WaitFor([&](const auto& l) { return CountMatching(l, round) >= 1; }));
   }
   std::filesystem::current_path(cwd);
 }
@@ -88,32 +94,34 @@ TEST(Binaries, MineAgainstThePoolWithTheApplicationsSettings) {
 // A damaged plot (bytes that no nonce has) gives deadlines the pool refuses;
 // the refusal's line names the file, so a person knows which plot to check.
 TEST(Binaries, RefusedDeadlineNamesThePlotFile) {
-  testing::TempFolder dir("refused");
+  testing::ScratchDir dir("refused");
   std::filesystem::create_directories(dir / "plots");
   {
-    std::ofstream damaged(dir / "plots/7_0_8", std::ios::binary);
+    std::ofstream damaged(dir / "plots" / "7_0_8", std::ios::binary);
     uint64_t x = 88172645463325252ull;
     for (size_t i = 0; i < 8 * 262144 / 8; ++i) {
       x ^= x << 13, x ^= x >> 7, x ^= x << 17;
       damaged.write(reinterpret_cast<const char*>(&x), 8);
     }
   }
-  Program pool(KYV_POOL_PROGRAM, {"--port", "0", "--block-time", "2", "--base-target", "1000", "--target-deadline",
-                                  "18446744073709551615"});
-  ASSERT_TRUE(pool.WaitForOut([](const auto& l) { return !l.empty(); }, std::chrono::seconds(10)));
-  const std::string listening = pool.OutLines().at(0);
+  Program pool(KYV_POOL_PROGRAM,
+               {"--port", "0", "--block-time", "2", "--base-target", "1000", "--target-deadline",
+                "18446744073709551615"},
+               kLineEnd);
+  ASSERT_TRUE(pool.WaitFor([](const auto& l) { return !l.empty(); }, 10));
+  const std::string listening = pool.Lines().at(0);
   const std::string port = listening.substr(listening.rfind(':') + 1);
-  std::ofstream(dir / "config.yaml") << "plot_dirs:\n  - " << (dir / "plots") << "\n"
+  std::ofstream(dir / "config.yaml") << "plot_dirs:\n  - " << (dir / "plots").string() << "\n"
                                      << "url: http://localhost:" << port << "\n"
                                      << "get_mining_info_interval: 200\n";
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir.str());
   {
-    Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"});
+    Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"}, kLineEnd);
     const std::regex refused("\\[ERROR\\] deadline refused: account=7, nonce=\\d+, deadline=\\d+, file=" +
-                             (dir / "plots/7_0_8") + ", code=");
-    EXPECT_TRUE(
-        miner.WaitForOut([&](const auto& l) { return CountMatching(l, refused) >= 1; }, std::chrono::seconds(30)));
+                             RegexQuote((dir / "plots").string()) + R"([\\/]7_0_8, code=)");
+    EXPECT_TRUE(miner.WaitFor([&](const auto& l) { return CountMatching(l, refused) >= 1; }, 30))
+        << (miner.Lines().empty() ? "" : miner.Lines().back());
   }
   std::filesystem::current_path(cwd);
 }
@@ -123,19 +131,20 @@ TEST(Binaries, RefusedDeadlineNamesThePlotFile) {
 // sensible values with one warning each; the miner runs and its log file is
 // not rolled at every line.
 TEST(Binaries, ExtremeSettingsAreClampedWithAWarning) {
-  testing::TempFolder dir("extreme");
+  testing::ScratchDir dir("extreme");
   std::ofstream(dir / "config.yaml") << "plot_dirs: []\nurl: http://127.0.0.1:9\n"
                                      << "logfile_max_size: 17592186044416\ncpu_worker_task_count: 100000\n";
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir.str());
   {
-    Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"});
-    EXPECT_TRUE(miner.WaitForOut([](const auto& l) {
+    Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"}, kLineEnd);
+    EXPECT_TRUE(miner.WaitFor([](const auto& l) {
       return CountMatching(l, std::regex("plot files loaded: total drives=0")) == 1;
     }));
     miner.Kill();
     miner.Wait();
-    const auto lines = miner.OutLines();
+    miner.Drain();
+    const auto lines = miner.Lines();
     EXPECT_EQ(CountMatching(lines, std::regex(R"(\[WARN\]  logfile_max_size 17592186044416 is above the largest )"
                                               R"(log file size; using \d+ MiB$)")),
               1u);
@@ -152,7 +161,7 @@ TEST(Binaries, ExtremeSettingsAreClampedWithAWarning) {
 }
 
 TEST(Binaries, CommandLineAndSettingsErrors) {
-  testing::TempFolder dir("args");
+  testing::ScratchDir dir("args");
   std::ofstream(dir / "bad.yaml") << "cpu_worker_task_count: [1, 2\n";
   std::ofstream(dir / "big.yaml") << std::string(2 << 20, 'x');
   struct Case {
@@ -163,29 +172,31 @@ TEST(Binaries, CommandLineAndSettingsErrors) {
   } cases[] = {
       {{"-V"}, 0, "kyv-mine ", nullptr},
       {{"-h"}, 0, "usage: kyv-mine", nullptr},
-      {{"-c", dir / "bad.yaml"}, 1, nullptr, "kyv-mine: settings file "},
-      {{"-c", dir / "none.yaml"}, 1, nullptr, "kyv-mine: cannot read settings file "},
+      {{"-c", (dir / "bad.yaml").string()}, 1, nullptr, "kyv-mine: settings file "},
+      {{"-c", (dir / "none.yaml").string()}, 1, nullptr, "kyv-mine: cannot read settings file "},
       {{"--bogus"}, 1, nullptr, "kyv-mine: unknown argument"},
   };
   for (const auto& c : cases) {
-    Program p(KYV_MINE_PROGRAM, c.args);
-    EXPECT_EQ(p.Wait().exitCode, c.status) << c.args[0];
+    Program p(KYV_MINE_PROGRAM, c.args, kLineEnd);
+    EXPECT_EQ(p.Wait(), c.status) << c.args[0];
+    p.Drain();
     if (c.out) {
-      ASSERT_FALSE(p.OutLines().empty());
-      EXPECT_EQ(p.OutLines()[0].rfind(c.out, 0), 0u) << p.OutLines()[0];
+      ASSERT_FALSE(p.Lines().empty());
+      EXPECT_EQ(p.Lines()[0].rfind(c.out, 0), 0u) << p.Lines()[0];
     }
     if (c.err) {
-      ASSERT_FALSE(p.ErrLines().empty()) << c.args[0];
-      EXPECT_EQ(p.ErrLines()[0].rfind(c.err, 0), 0u) << p.ErrLines()[0];
+      ASSERT_FALSE(p.Errors().empty()) << c.args[0];
+      EXPECT_EQ(p.Errors()[0].rfind(c.err, 0), 0u) << p.Errors()[0];
     }
   }
   // Settings only from a regular file of at most 1 MiB: one line, status 1.
-  const std::string big = dir / "big.yaml";
+  const std::string big = (dir / "big.yaml").string();
   for (const auto& [path, why] : {std::pair{big, std::string("larger than 1048576 bytes")},
                                   std::pair{dir.str(), std::string("not a regular file")}}) {
-    Program p(KYV_MINE_PROGRAM, {"-c", path});
-    EXPECT_EQ(p.Wait().exitCode, 1) << path;
-    EXPECT_EQ(p.ErrLines(), std::vector<std::string>{"kyv-mine: cannot read settings file " + path + ": " + why});
+    Program p(KYV_MINE_PROGRAM, {"-c", path}, kLineEnd);
+    EXPECT_EQ(p.Wait(), 1) << path;
+    p.Drain();
+    EXPECT_EQ(p.Errors(), std::vector<std::string>{"kyv-mine: cannot read settings file " + path + ": " + why});
   }
 }
 

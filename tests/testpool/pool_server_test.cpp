@@ -124,13 +124,19 @@ TEST(PoolServer, SlowClientsDoNotStarveTheOthers) {
 }
 
 // Certificate files that do not load make Bind fail with their names, before
-// any port is taken.
+// any port is taken; the Windows build, http only, says so instead.
+#ifdef KYV_POOL_HTTP_ONLY
+constexpr const char* kCertificateFailure = "this kyv-pool serves http only";
+#else
+constexpr const char* kCertificateFailure = "/nonexistent/cert.pem";
+#endif
+
 TEST(PoolServer, UnloadableCertificateFailsToBindWithTheFileNames) {
   PoolState state(PoolConfig{});
   PoolServer server(state, ServerTls{"/nonexistent/cert.pem", "/nonexistent/key.pem"});
   auto port = server.Bind("127.0.0.1", 0);
   ASSERT_FALSE(port.ok());
-  EXPECT_NE(port.message().find("/nonexistent/cert.pem"), std::string::npos) << port.message();
+  EXPECT_NE(port.message().find(kCertificateFailure), std::string::npos) << port.message();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "http_server.h"
 #include "listen_socket.h"
 
 namespace kyv::pool {
@@ -25,15 +26,12 @@ constexpr time_t kWriteTimeoutSeconds = 2;
 constexpr time_t kKeepAliveSeconds = 2;
 constexpr size_t kThreads = 64;
 
-std::unique_ptr<httplib::Server> MakeServer(const ServerTls& tls) {
-  if (tls.cert_file.empty()) return std::make_unique<httplib::Server>();
-  return std::make_unique<httplib::SSLServer>(tls.cert_file.c_str(), tls.key_file.c_str());
-}
-
 }  // namespace
 
-PoolServer::PoolServer(PoolState& state, const ServerTls& tls) : state_(state), http_(MakeServer(tls)) {
-  if (!http_->is_valid()) tls_failure_ = "cannot load certificate " + tls.cert_file + " with key " + tls.key_file;
+PoolServer::PoolServer(PoolState& state, const ServerTls& tls) : state_(state) {
+  HttpServer made = MakeHttpServer(tls);
+  http_ = std::move(made.server);
+  tls_failure_ = std::move(made.failure);
   http_->set_socket_options([](socket_t sock) { SetListenSocketOptions(static_cast<std::uintptr_t>(sock)); });
   http_->set_payload_max_length(kMaxBodyBytes);
   http_->set_read_timeout(kReadTimeoutSeconds, 0);

@@ -14,7 +14,8 @@
 //
 // With a certificate and its private key (PEM files) the pool speaks https
 // instead of http; files that cannot be loaded make Bind() fail with a
-// message naming them.
+// message naming them. The Windows build serves http only: there a
+// certificate makes Bind() fail with a message saying so.
 #pragma once
 
 #include <memory>

@@ -1,0 +1,303 @@
+// The pool client over WinHTTP, so that TLS, the trusted certificates and
+// the proxy are the system's (the Windows certificate store, the user's proxy
+// settings; no TLS library of ours to keep patched).
+//
+// One session per client keeps its connections alive between requests. Each
+// blocking call gets only what is left of the exchange's deadline as its
+// time-out, and a timer closes the request handle when the deadline passes,
+// which ends a call that is still waiting (a pool that answers one byte at a
+// time); Cancel() closes it the same way from any thread. The status line and
+// headers are bounded by WinHTTP's header size limit, the body by an
+// AnswerBuffer. WinHTTP's error codes are mapped to the causes of
+// pool_failure.h; a refused certificate says what the system said about it
+// (the secure-failure flags) when it says anything.
+#include "system_error_win32.h"
+
+#include <winhttp.h>
+
+#include <mutex>
+
+#include "kyv/miner/pool_client.h"
+#include "kyv/miner/pool_limits.h"
+#include "kyv/miner/pool_request.h"
+
+namespace kyv::miner {
+namespace {
+
+class Handle {
+ public:
+  Handle() = default;
+  ~Handle() { reset(nullptr); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HINTERNET get() const { return h_; }
+  void reset(HINTERNET h) {
+    if (h_ != nullptr) ::WinHttpCloseHandle(h_);
+    h_ = h;
+  }
+
+ private:
+  HINTERNET h_ = nullptr;
+};
+
+// What the system says about a refused certificate: the flags of the
+// secure-failure notification, or the specific code some WinHTTP versions
+// return instead of ERROR_WINHTTP_SECURE_FAILURE.
+std::string CertificateRefusal(DWORD flags, DWORD error) {
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID || error == ERROR_WINHTTP_SECURE_CERT_CN_INVALID)
+    return "the pool's certificate does not name this host";
+  const char* reason = nullptr;
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA || error == ERROR_WINHTTP_SECURE_INVALID_CA)
+    reason = "its authority is not trusted";
+  else if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID || error == ERROR_WINHTTP_SECURE_CERT_DATE_INVALID)
+    reason = "it has expired or is not yet valid";
+  else if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED || error == ERROR_WINHTTP_SECURE_CERT_REVOKED)
+    reason = "it has been revoked";
+  else if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED || error == ERROR_WINHTTP_SECURE_CERT_REV_FAILED)
+    reason = "its revocation could not be checked";
+  else if (flags & WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT || error == ERROR_WINHTTP_SECURE_INVALID_CERT)
+    reason = "it is not a valid certificate";
+  if (reason != nullptr) return std::string("the pool's certificate was refused: ") + reason;
+  // The system gave no reason (wine's WinHTTP says only "channel error").
+  return "the pool's certificate was refused or the TLS handshake failed";
+}
+
+bool IsSecureError(DWORD error) {
+  switch (error) {
+    case ERROR_WINHTTP_SECURE_FAILURE:
+    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+    case ERROR_WINHTTP_SECURE_INVALID_CA:
+    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+    case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+    case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
+    case ERROR_WINHTTP_SECURE_INVALID_CERT:
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// WinHTTP's own text for a code; its texts live in winhttp.dll, not in the
+// system's message table.
+std::string WinHttpErrorText(DWORD error) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS,
+      ::GetModuleHandleW(L"winhttp.dll"), error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text(buffer != nullptr ? buffer : L"", length);
+  if (buffer != nullptr) ::LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.'))
+    text.pop_back();
+  return text.empty() ? win32::ErrorText(error) : win32::Narrow(text);
+}
+
+// Collects the flags of the secure-failure notification; WinHTTP calls it on
+// the thread of the blocking call.
+void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, void* info, DWORD length) {
+  if (status != WINHTTP_CALLBACK_STATUS_SECURE_FAILURE || context == 0 || info == nullptr || length < sizeof(DWORD))
+    return;
+  *reinterpret_cast<DWORD*>(context) = *static_cast<const DWORD*>(info);
+}
+
+}  // namespace
+
+struct PoolClient::Impl {
+  Result<PoolAnswer> Exchange(const PoolHttpRequest& request, const std::string& url, const PoolLimits& limits);
+  // Closes the request in flight, if any, for its deadline or for Cancel().
+  void Abort(bool by_deadline);
+
+  Handle session;
+  Handle connection;
+  bool secure = false;
+
+  std::mutex mu;                // guards the four below
+  HINTERNET active = nullptr;   // the request in flight
+  bool cancelled = false;       // Cancel() until Resume()
+  bool aborted_by_deadline = false;
+  bool aborted_by_cancel = false;
+};
+
+void PoolClient::Impl::Abort(bool by_deadline) {
+  std::lock_guard lock(mu);
+  if (active == nullptr) return;
+  (by_deadline ? aborted_by_deadline : aborted_by_cancel) = true;
+  ::WinHttpCloseHandle(active);
+  active = nullptr;
+}
+
+Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, const std::string& url,
+                                              const PoolLimits& limits) {
+  const ExchangeDeadline deadline(limits.exchange_time);
+  const auto unreachable = [&](NetCause cause, std::string_view detail = {}) {
+    return Fail(UnreachableMessage(request.kind, url, cause, detail), kPoolUnreachable);
+  };
+  const std::wstring target = win32::Widen(request.target);
+  const std::wstring method = win32::Widen(request.method);
+  HINTERNET req = ::WinHttpOpenRequest(connection.get(), method.c_str(), target.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                       WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0);
+  if (req == nullptr) return unreachable(NetCause::kOther, WinHttpErrorText(::GetLastError()));
+  {
+    std::lock_guard lock(mu);
+    if (cancelled) {
+      ::WinHttpCloseHandle(req);
+      return Fail("request cancelled", kPoolCancelled);
+    }
+    active = req;
+    aborted_by_deadline = aborted_by_cancel = false;
+  }
+
+  DWORD secure_flags = 0;
+  DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&secure_flags);
+  ::WinHttpSetOption(req, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
+  ::WinHttpSetStatusCallback(req, OnStatus, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE, 0);
+  DWORD header_limit = static_cast<DWORD>(kPoolHeaderLimit);
+  ::WinHttpSetOption(req, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &header_limit, sizeof header_limit);
+
+  const WAITORTIMERCALLBACK on_deadline = [](void* impl, BOOLEAN) { static_cast<Impl*>(impl)->Abort(true); };
+  HANDLE timer = nullptr;
+  ::CreateTimerQueueTimer(&timer, nullptr, on_deadline, this, static_cast<DWORD>(deadline.Remaining().count()), 0,
+                          WT_EXECUTEONLYONCE);
+
+  std::wstring headers;
+  for (const auto& [name, value] : request.headers)
+    if (name != "User-Agent") headers += win32::Widen(name + ": " + value + "\r\n");
+  if (request.method == "POST") headers += L"Content-Type: text/plain\r\n";
+
+  // Each call waits at most for what is left of the exchange.
+  const auto bound = [&] {
+    const int ms = static_cast<int>(std::max<int64_t>(1, deadline.Remaining().count()));
+    ::WinHttpSetTimeouts(req, ms, ms, ms, ms);
+    // The wait for the status line and headers has a time-out of its own.
+    DWORD response_ms = static_cast<DWORD>(ms);
+    ::WinHttpSetOption(req, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_ms, sizeof response_ms);
+  };
+  AnswerBuffer body(limits.answer_limit);
+  DWORD status = 0;
+  DWORD error = ERROR_SUCCESS;
+  bound();
+  if (!::WinHttpSendRequest(req, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
+                            static_cast<DWORD>(headers.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
+    error = ::GetLastError();
+  } else if (bound(); !::WinHttpReceiveResponse(req, nullptr)) {
+    error = ::GetLastError();
+  } else {
+    DWORD size = sizeof status;
+    if (!::WinHttpQueryHeaders(req, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                               WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
+      error = ::GetLastError();
+    char buffer[16384];
+    while (error == ERROR_SUCCESS) {
+      bound();
+      DWORD got = 0;
+      if (!::WinHttpReadData(req, buffer, sizeof buffer, &got)) error = ::GetLastError();
+      if (error != ERROR_SUCCESS || got == 0 || !body.Append(buffer, got)) break;
+    }
+  }
+
+  if (timer != nullptr) ::DeleteTimerQueueTimer(nullptr, timer, INVALID_HANDLE_VALUE);  // waits for OnDeadline
+  bool by_deadline = false;
+  bool by_cancel = false;
+  {
+    std::lock_guard lock(mu);
+    if (active != nullptr) ::WinHttpCloseHandle(active);
+    active = nullptr;
+    by_deadline = aborted_by_deadline;
+    by_cancel = aborted_by_cancel;
+  }
+
+  if (by_cancel) return Fail("request cancelled", kPoolCancelled);
+  if (body.too_large() || error == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW)
+    return Fail(TooLargeMessage(request.kind, url), kPoolBadAnswer);
+  if (by_deadline || error == ERROR_WINHTTP_TIMEOUT || error == WSAETIMEDOUT ||
+      (error != ERROR_SUCCESS && deadline.Passed()))
+    return unreachable(NetCause::kTimedOut, TimedOutText(limits.exchange_time));
+  if (error == ERROR_SUCCESS) return PoolAnswer{static_cast<int>(status), body.text()};
+  if (IsSecureError(error)) return unreachable(NetCause::kTls, CertificateRefusal(secure_flags, error));
+  // Some WinHTTP versions (wine's) pass the socket's error on as it is.
+  switch (error) {
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+    case WSAECONNREFUSED:
+      return unreachable(NetCause::kRefused);
+    case ERROR_WINHTTP_CONNECTION_ERROR:
+    case WSAECONNRESET:
+    case WSAECONNABORTED:
+      return unreachable(NetCause::kReset);
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+    case WSAHOST_NOT_FOUND:
+      return unreachable(NetCause::kNameNotFound);
+    case WSAENETUNREACH:
+    case WSAEHOSTUNREACH:
+      return unreachable(NetCause::kUnreachable);
+    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+      return unreachable(NetCause::kClosed);
+    default:
+      return unreachable(NetCause::kOther, WinHttpErrorText(error));
+  }
+}
+
+PoolClient::PoolClient(PoolEndpoint endpoint, ClientIdentity identity, PoolLimits limits)
+    : endpoint_(std::move(endpoint)), identity_(std::move(identity)), limits_(limits) {}
+
+PoolClient::~PoolClient() = default;
+
+Result<std::unique_ptr<PoolClient>> PoolClient::Create(const std::string& url, ClientIdentity identity,
+                                                       PoolLimits limits) {
+  auto endpoint = ParsePoolUrl(url);
+  if (!endpoint) return endpoint.error();
+
+  const std::wstring wide = win32::Widen(endpoint->scheme_host_port);
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwHostNameLength = static_cast<DWORD>(-1);
+  if (!::WinHttpCrackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts) || parts.dwHostNameLength == 0)
+    return Fail("cannot use pool URL " + url);
+  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+
+  std::unique_ptr<PoolClient> client(new PoolClient(*endpoint, std::move(identity), limits));
+  client->impl_ = std::make_unique<Impl>();
+  Impl& impl = *client->impl_;
+  impl.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  const std::wstring agent = win32::Widen(UserAgent());
+  // The user's proxy settings (Windows 8.1 on); older systems know only
+  // WinHTTP's own setting.
+  HINTERNET session = ::WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                                    WINHTTP_NO_PROXY_BYPASS, 0);
+  if (session == nullptr)
+    session = ::WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                            WINHTTP_NO_PROXY_BYPASS, 0);
+  if (session == nullptr) return win32::Failure("cannot start WinHTTP", ::GetLastError());
+  impl.session.reset(session);
+  DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+  ::WinHttpSetOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols);
+  impl.connection.reset(::WinHttpConnect(session, host.c_str(), parts.nPort, 0));
+  if (impl.connection.get() == nullptr) return win32::Failure("cannot use pool URL " + url, ::GetLastError());
+  return client;
+}
+
+Result<MiningInfo> PoolClient::GetMiningInfo() {
+  return MiningInfoFromAnswer(impl_->Exchange(MiningInfoRequest(endpoint_, identity_, capacity_gib_.load()),
+                                              EndpointUrl(endpoint_), limits_));
+}
+
+Result<SubmitReply> PoolClient::SubmitNonce(uint64_t account, uint64_t nonce, uint64_t height, uint64_t deadline,
+                                            const std::string& plot_file) {
+  return SubmitReplyFromAnswer(impl_->Exchange(SubmitNonceRequest(endpoint_, identity_, capacity_gib_.load(),
+                                                                  account, nonce, height, deadline, plot_file),
+                                               EndpointUrl(endpoint_), limits_));
+}
+
+void PoolClient::Cancel() {
+  {
+    std::lock_guard lock(impl_->mu);
+    impl_->cancelled = true;
+  }
+  impl_->Abort(false);
+}
+
+void PoolClient::Resume() {
+  std::lock_guard lock(impl_->mu);
+  impl_->cancelled = false;
+}
+
+}  // namespace kyv::miner
