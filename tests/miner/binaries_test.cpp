@@ -30,7 +30,7 @@ void MakePlots(const std::filesystem::path& dir) {
 }
 
 TEST(Binaries, MineAgainstThePoolWithTheApplicationsSettings) {
-  testing::ScratchDir dir("bin");
+  testing::TempFolder dir("bin");
   MakePlots(dir / "plots");
   Program pool(KYV_POOL_PROGRAM,
                {"--port", "0", "--block-time", "2", "--base-target", "1000", "--target-deadline",
@@ -42,7 +42,7 @@ TEST(Binaries, MineAgainstThePoolWithTheApplicationsSettings) {
   ASSERT_TRUE(std::regex_match(port, std::regex(R"(\d+)"))) << listening;
 
   // The file as the application writes it.
-  std::ofstream(dir / "config.yaml") << "plot_dirs:\n  - " << (dir / "plots").string() << "\n"
+  std::ofstream(dir / "config.yaml") << "plot_dirs:\n  - " << (dir / "plots") << "\n"
                                      << "url: http://localhost:" << port << "\n"
                                      << "get_mining_info_interval: 200\nsend_proxy_details: true\n"
                                      << "logfile_max_count: 10\nlogfile_max_size: 20\n"
@@ -63,7 +63,7 @@ TEST(Binaries, MineAgainstThePoolWithTheApplicationsSettings) {
     const std::string time = R"(^\d\d:\d\d:\d\d )";
     for (const auto& l : lines)
       EXPECT_TRUE(std::regex_search(l, std::regex(time + R"((\[INFO\]  |\[WARN\]  |\[ERROR\] )\S)"))) << l;
-    EXPECT_EQ(CountMatching(lines, std::regex(time + R"(\[INFO\]  path=)" + RegexQuote((dir / "plots").string()) +
+    EXPECT_EQ(CountMatching(lines, std::regex(time + R"(\[INFO\]  path=)" + RegexQuote((dir / "plots")) +
                                               R"(, files=2, size=0\.0000 TiB$)")),
               1u);
     EXPECT_EQ(CountMatching(lines, std::regex(time + R"(\[INFO\]  plot files loaded: total drives=1, )"
@@ -94,10 +94,10 @@ TEST(Binaries, MineAgainstThePoolWithTheApplicationsSettings) {
 // A damaged plot (bytes that no nonce has) gives deadlines the pool refuses;
 // the refusal's line names the file, so a person knows which plot to check.
 TEST(Binaries, RefusedDeadlineNamesThePlotFile) {
-  testing::ScratchDir dir("refused");
+  testing::TempFolder dir("refused");
   std::filesystem::create_directories(dir / "plots");
   {
-    std::ofstream damaged(dir / "plots" / "7_0_8", std::ios::binary);
+    std::ofstream damaged(dir / "plots/7_0_8", std::ios::binary);
     uint64_t x = 88172645463325252ull;
     for (size_t i = 0; i < 8 * 262144 / 8; ++i) {
       x ^= x << 13, x ^= x >> 7, x ^= x << 17;
@@ -111,7 +111,7 @@ TEST(Binaries, RefusedDeadlineNamesThePlotFile) {
   ASSERT_TRUE(pool.WaitFor([](const auto& l) { return !l.empty(); }, 10));
   const std::string listening = pool.Lines().at(0);
   const std::string port = listening.substr(listening.rfind(':') + 1);
-  std::ofstream(dir / "config.yaml") << "plot_dirs:\n  - " << (dir / "plots").string() << "\n"
+  std::ofstream(dir / "config.yaml") << "plot_dirs:\n  - " << (dir / "plots") << "\n"
                                      << "url: http://localhost:" << port << "\n"
                                      << "get_mining_info_interval: 200\n";
   const auto cwd = std::filesystem::current_path();
@@ -119,7 +119,7 @@ TEST(Binaries, RefusedDeadlineNamesThePlotFile) {
   {
     Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"}, kLineEnd);
     const std::regex refused("\\[ERROR\\] deadline refused: account=7, nonce=\\d+, deadline=\\d+, file=" +
-                             RegexQuote((dir / "plots").string()) + R"([\\/]7_0_8, code=)");
+                             RegexQuote((dir / "plots")) + R"([\\/]7_0_8, code=)");
     EXPECT_TRUE(miner.WaitFor([&](const auto& l) { return CountMatching(l, refused) >= 1; }, 30))
         << (miner.Lines().empty() ? "" : miner.Lines().back());
   }
@@ -131,7 +131,7 @@ TEST(Binaries, RefusedDeadlineNamesThePlotFile) {
 // sensible values with one warning each; the miner runs and its log file is
 // not rolled at every line.
 TEST(Binaries, ExtremeSettingsAreClampedWithAWarning) {
-  testing::ScratchDir dir("extreme");
+  testing::TempFolder dir("extreme");
   std::ofstream(dir / "config.yaml") << "plot_dirs: []\nurl: http://127.0.0.1:9\n"
                                      << "logfile_max_size: 17592186044416\ncpu_worker_task_count: 100000\n";
   const auto cwd = std::filesystem::current_path();
@@ -161,7 +161,7 @@ TEST(Binaries, ExtremeSettingsAreClampedWithAWarning) {
 }
 
 TEST(Binaries, CommandLineAndSettingsErrors) {
-  testing::ScratchDir dir("args");
+  testing::TempFolder dir("args");
   std::ofstream(dir / "bad.yaml") << "cpu_worker_task_count: [1, 2\n";
   std::ofstream(dir / "big.yaml") << std::string(2 << 20, 'x');
   struct Case {
@@ -172,8 +172,8 @@ TEST(Binaries, CommandLineAndSettingsErrors) {
   } cases[] = {
       {{"-V"}, 0, "kyv-mine ", nullptr},
       {{"-h"}, 0, "usage: kyv-mine", nullptr},
-      {{"-c", (dir / "bad.yaml").string()}, 1, nullptr, "kyv-mine: settings file "},
-      {{"-c", (dir / "none.yaml").string()}, 1, nullptr, "kyv-mine: cannot read settings file "},
+      {{"-c", (dir / "bad.yaml")}, 1, nullptr, "kyv-mine: settings file "},
+      {{"-c", (dir / "none.yaml")}, 1, nullptr, "kyv-mine: cannot read settings file "},
       {{"--bogus"}, 1, nullptr, "kyv-mine: unknown argument"},
   };
   for (const auto& c : cases) {
@@ -190,7 +190,7 @@ TEST(Binaries, CommandLineAndSettingsErrors) {
     }
   }
   // Settings only from a regular file of at most 1 MiB: one line, status 1.
-  const std::string big = (dir / "big.yaml").string();
+  const std::string big = (dir / "big.yaml");
   for (const auto& [path, why] : {std::pair{big, std::string("larger than 1048576 bytes")},
                                   std::pair{dir.str(), std::string("not a regular file")}}) {
     Program p(KYV_MINE_PROGRAM, {"-c", path}, kLineEnd);

@@ -146,7 +146,7 @@ class WineHttps : public ::testing::Test {
 
   std::string Exe(const char* name) const { return WinePath(std::filesystem::path(bin_) / name); }
 
-  testing::ScratchDir dir_{"wine-https"};
+  testing::TempFolder dir_{"wine-https"};
   testing::TlsFiles files_;
   std::string wine_, bin_;
   std::filesystem::path cwd_;
