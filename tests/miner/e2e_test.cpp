@@ -112,7 +112,11 @@ TEST(EndToEnd, MinerFindsAndPoolConfirmsTheBestDeadlines) {
                s["computedDeadline"] == std::stoull(m[3]) && s["deadline"] == std::stoull(m[3]);
     EXPECT_TRUE(found) << l;
   }
-  EXPECT_EQ(acceptedLines, status["submissions"].size());
+  // A new block cancels the old round's submission in flight, and so does the
+  // stop: the pool may have recorded it while the miner logs nothing. So at
+  // most one submission per block goes unlogged, and none is logged unseen.
+  EXPECT_LE(acceptedLines, status["submissions"].size());
+  EXPECT_GE(acceptedLines + count("new block:"), status["submissions"].size());
 
   // The best deadline of each account in each completed round was accepted.
   for (uint64_t height : completed) {
