@@ -34,8 +34,8 @@ void MainWindowTest::SetUp() {
   work_ = home_.path() + "/work";
   fs::create_directories(work_);
   fs::current_path(work_);
-  ::setenv("KYV_FAKE_MINER_LOG", (home_.path() + "/starts.log").c_str(), 1);
-  ::setenv("KYV_FAKE_MINER_SCRIPT", (home_.path() + "/script.txt").c_str(), 1);
+  SetTestEnvironment("KYV_FAKE_MINER_LOG", home_.path() + "/starts.log");
+  SetTestEnvironment("KYV_FAKE_MINER_SCRIPT", home_.path() + "/script.txt");
   config::CurrentConfig() = config::Config{};
   config::CurrentConfig().Url = "http://localhost:1";
   toolkit::testing::ClearDialogRecords();
@@ -48,8 +48,8 @@ void MainWindowTest::TearDown() {
     if (form_->IsVisible()) form_->Close();
   }
   config::CurrentConfig() = config::Config{};
-  ::unsetenv("KYV_FAKE_MINER_LOG");
-  ::unsetenv("KYV_FAKE_MINER_SCRIPT");
+  UnsetTestEnvironment("KYV_FAKE_MINER_LOG");
+  UnsetTestEnvironment("KYV_FAKE_MINER_SCRIPT");
   fs::current_path(previousDirectory_);
 }
 

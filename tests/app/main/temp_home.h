@@ -1,25 +1,24 @@
-// A temporary folder made HOME for one test, restored afterwards (POSIX).
+// The home folder of one test and the test process's environment.
+//
+// TempHome gives a test a home folder of its own for its lifetime: on POSIX a
+// new temporary folder made HOME and removed afterwards; on Windows, where
+// the home folder is the account's profile directory and cannot be moved
+// from inside the process, that profile directory, of which everything the
+// test adds is removed afterwards (the tests run in a wine prefix of their
+// own). Set/UnsetTestEnvironment change a variable that children inherit.
+// For the test's main thread only; failures throw (test code).
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace kyv::testing {
 
 class TempHome {
  public:
-  TempHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kyv-home-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-    if (const char* old = std::getenv("HOME")) old_ = old;
-    ::setenv("HOME", path_.c_str(), 1);
-  }
-  ~TempHome() {
-    ::setenv("HOME", old_.c_str(), 1);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
+  TempHome();
+  ~TempHome();
   TempHome(const TempHome&) = delete;
   TempHome& operator=(const TempHome&) = delete;
 
@@ -28,6 +27,10 @@ class TempHome {
  private:
   std::string path_;
   std::string old_;
+  std::set<std::filesystem::path> existing_;
 };
+
+void SetTestEnvironment(const std::string& name, const std::string& value);
+void UnsetTestEnvironment(const std::string& name);
 
 }  // namespace kyv::testing
