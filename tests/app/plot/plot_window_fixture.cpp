@@ -1,6 +1,5 @@
 #include "plot_window_fixture.h"
 
-#include <cstdlib>
 #include <thread>
 
 #include "config/config.h"
@@ -11,11 +10,6 @@
 namespace kyv::testing {
 
 void PlotWindowTest::SetUp() {
-  if (const char* home = std::getenv("HOME")) {
-    hadHome_ = true;
-    oldHome_ = home;
-  }
-  ::setenv("HOME", home_.path().c_str(), 1);
   plotDir_ = home_.path() / "my plots";
   std::filesystem::create_directories(plotDir_);
   plotter_ = home_.path() / "miner" / "XPlotter.exe";
@@ -32,11 +26,6 @@ void PlotWindowTest::TearDown() {
   EXPECT_TRUE(PumpUntil([] { return gui::PlotJob::JoinEnded(); })) << "plot job tasks still running";
   gui::testing::SetFreeSpaceSource(nullptr);
   gui::testing::SetNoncesPerCapacityUnit(0);
-  if (hadHome_) {
-    ::setenv("HOME", oldHome_.c_str(), 1);
-  } else {
-    ::unsetenv("HOME");
-  }
 }
 
 // The windows stay hidden unless a test needs them shown: painting on the

@@ -1,5 +1,5 @@
-// Fixture of the plot window tests: a home folder of its own (HOME points
-// at it, so the plot job finds its plotter at <home>/miner/XPlotter.exe), a
+// Fixture of the plot window tests: a home folder of its own (TempHome, so
+// the plot job finds its plotter at <home>/miner/XPlotter.exe), a
 // real plot directory, a settable free-space figure, and helpers that pump
 // the UI thread's events while waiting for the window to change.
 #pragma once
@@ -14,8 +14,18 @@
 
 #include "fake_plotter.h"
 #include "gui/plot/tform_plot.h"
+#include "temp_home.h"
 
 namespace kyv::testing {
+
+// The test's home folder as a path.
+class PlotHome {
+ public:
+  std::filesystem::path path() const { return home_.path(); }
+
+ private:
+  TempHome home_;
+};
 
 class PlotWindowTest : public ::testing::Test {
  protected:
@@ -33,12 +43,10 @@ class PlotWindowTest : public ::testing::Test {
   // Waits until the window's job has ended, however it ended.
   bool WaitIdle(gui::TFormPlot* form);
 
-  TempFolder home_;
+  PlotHome home_;
   std::filesystem::path plotDir_;
   std::filesystem::path plotter_;
   uint64_t freeBytes_ = 0;
-  std::string oldHome_;
-  bool hadHome_ = false;
 };
 
 }  // namespace kyv::testing

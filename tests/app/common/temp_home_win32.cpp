@@ -15,7 +15,8 @@ static fs::path Utf8Path(const std::string& text) { return fs::path(std::u8strin
 TempHome::TempHome() {
   auto home = utils::HomePath();
   if (!home.ok()) throw std::runtime_error(home.message());
-  path_ = *home;
+  // With forward slashes, as the application writes paths below the home folder.
+  path_ = utils::HomeJoin(*home, "");
   for (const auto& entry : fs::directory_iterator(Utf8Path(path_))) existing_.insert(entry.path());
 }
 
