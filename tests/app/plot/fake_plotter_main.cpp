@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[2])));
     return 0;
   }
+  kyv::testing::UseBinaryOutput();
   const char* scriptPath = std::getenv("KYV_FAKE_PLOTTER_SCRIPT");
   if (scriptPath == nullptr) return 0;
   std::ifstream script(scriptPath, std::ios::binary);

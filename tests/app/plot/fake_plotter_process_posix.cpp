@@ -7,6 +7,8 @@
 
 namespace kyv::testing {
 
+void UseBinaryOutput() {}
+
 void LeaveHolder(const char* argv0, const std::string& ms) {
   const pid_t child = ::fork();
   if (child < 0) std::_Exit(99);

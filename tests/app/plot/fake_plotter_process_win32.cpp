@@ -1,10 +1,19 @@
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 
 #include "fake_plotter_process.h"
 
 namespace kyv::testing {
+
+void UseBinaryOutput() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+}
 
 void LeaveHolder(const char* /*argv0*/, const std::string& ms) {
   wchar_t self[MAX_PATH];
