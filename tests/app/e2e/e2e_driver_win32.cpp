@@ -5,8 +5,9 @@
 //     starts the program <runs> times in the work folder and prints the time
 //     from the start to its main window, the median, and the idle memory of
 //     the last run (5 s after the window came up); ends each run.
-//   kyv_e2e_driver run <kyv-miner.exe> <kyv-pool.exe> <work folder> <plot folder> <capacity GB>
-//     starts the test pool on a port of the system's choice, writes
+//   kyv_e2e_driver run <kyv-miner.exe> <kyv-pool.exe | url=<address>> <work folder> <plot folder> <capacity GB>
+//     starts the test pool on a port of the system's choice (or uses the one
+//     at address), writes
 //     config.yaml with its address into the work folder, starts the program
 //     there, waits for the miner's lines in the status labels, plots
 //     <capacity GB> into the plot folder from the plot window until it shows
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -242,24 +244,45 @@ int Startup(const std::string& program, const std::string& folder, int runs) {
   return 0;
 }
 
+// Prints every visible top-level window of process pid with its children.
+void Dump(DWORD pid) {
+  std::vector<HWND> tops;
+  ::EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&tops));
+  for (HWND top : tops) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(top, &owner);
+    if (owner != pid || !::IsWindowVisible(top)) continue;
+    std::printf("window %s \"%s\"\n", Narrow(ClassOf(top)).c_str(), Text(top).c_str());
+    for (HWND child : Children(top)) {
+      std::printf("  %s id %d%s \"%s\"\n", Narrow(ClassOf(child)).c_str(), ::GetDlgCtrlID(child),
+                  ::IsWindowVisible(child) ? "" : " hidden", Text(child).c_str());
+    }
+  }
+}
+
 // Answers the directory picker that a click opened: the dialog of process
-// pid other than the given windows, its file name field set to folder, OK.
-bool AnswerPicker(DWORD pid, const std::vector<HWND>& others, const std::string& folder) {
+// pid with this caption, its file name field set to folder, then OK.
+bool AnswerPicker(DWORD pid, const std::string& caption, const std::string& folder) {
   HWND dialog = nullptr;
   const bool opened = WaitFor(
       [&] {
         struct Search {
           DWORD pid;
-          const std::vector<HWND>* others;
+          const std::string* caption;
           HWND found = nullptr;
-        } search{pid, &others};
+        } search{pid, &caption};
         ::EnumWindows(
             [](HWND window, LPARAM param) -> BOOL {
               auto* s = reinterpret_cast<Search*>(param);
               DWORD owner = 0;
               ::GetWindowThreadProcessId(window, &owner);
               if (owner != s->pid || !::IsWindowVisible(window) || ClassOf(window) != L"#32770") return TRUE;
-              if (std::find(s->others->begin(), s->others->end(), window) != s->others->end()) return TRUE;
+              if (Text(window) != *s->caption) return TRUE;
               s->found = window;
               return FALSE;
             },
@@ -289,13 +312,20 @@ bool Check(bool held, const char* what) {
 
 int Run(const std::string& program, const std::string& poolProgram, const std::string& work,
         const std::string& plots, const std::string& capacity) {
-  Program pool = Start(poolProgram, "--port 0 --target-deadline 18446744073709551615", "", true);
-  if (!pool.ok) return 1;
-  const std::string listening = LineWith(pool, "listening on ");
-  const size_t at = listening.find("http://");
-  if (!Check(at != std::string::npos, "the pool listens")) return 1;
-  std::string url = listening.substr(at);
-  url = url.substr(0, url.find_first_of(" \t\r\n"));
+  // "url=<address>" names a pool that is already running.
+  Program pool;
+  std::string url;
+  if (poolProgram.rfind("url=", 0) == 0) {
+    url = poolProgram.substr(4);
+  } else {
+    pool = Start(poolProgram, "--port 0 --target-deadline 18446744073709551615", "", true);
+    if (!pool.ok) return 1;
+    const std::string listening = LineWith(pool, "listening on ");
+    const size_t at = listening.find("http://");
+    if (!Check(at != std::string::npos, "the pool listens")) return 1;
+    url = listening.substr(at);
+    url = url.substr(0, url.find_first_of(" \t\r\n"));
+  }
   std::printf("pool: %s\n", url.c_str());
   std::ofstream(Wide(work + "\\config.yaml").c_str()) << "plot_dirs: []\nurl: \"" << url << "\"\n";
 
@@ -316,26 +346,26 @@ int Run(const std::string& program, const std::string& poolProgram, const std::s
   // A plot from the plot window.
   HWND plotButton = main ? Child(main, L"Button", "P盘") : nullptr;
   HWND plot = nullptr;
-  if (all && plotButton) {
+  bool plotted = false;
+  if (main && plotButton) {
     Click(plotButton);
     all &= Check(WaitFor([&] { return (plot = TopWindow(pid, "P盘")) != nullptr; }, std::chrono::seconds(20)),
                  "the plot window shows");
   }
-  if (all && plot) {
+  if (plot) {
     Click(Child(plot, L"Button", "..."));
-    all &= Check(AnswerPicker(pid, {main, plot}, plots), "the plot folder is chosen in the picker");
-    std::vector<HWND> edits;
-    for (HWND child : Children(plot)) {
-      if (ClassOf(child) == L"Edit") edits.push_back(child);
-    }
-    for (HWND edit : edits) std::printf("  edit: %s\n", Text(edit).c_str());
-    // The edits in layout order: path, capacity, cache, ID, threads.
-    if (edits.size() == 5) {
-      SetText(edits[1], capacity);
-      SetText(edits[2], "1");
-      SetText(edits[3], "123");
-      SetText(edits[4], "2");
-    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    if (std::getenv("KYV_E2E_DUMP") != nullptr) Dump(pid);
+    all &= Check(AnswerPicker(pid, "选择P盘目录", plots), "the plot folder is chosen in the picker");
+    // Each edit follows its label.
+    const auto field = [&](const std::string& label) {
+      HWND named = Child(plot, L"Static", label);
+      return named ? ::GetDlgItem(plot, ::GetDlgCtrlID(named) + 1) : nullptr;
+    };
+    SetText(field("P盘容量"), capacity);
+    SetText(field("缓存大小"), "1");
+    SetText(field("算力ID"), "123");
+    SetText(field("线程数"), "2");
     const auto plotStart = Clock::now();
     Click(Child(plot, L"Button", "开始"));
     HWND infoLabel = nullptr;
@@ -347,14 +377,16 @@ int Run(const std::string& program, const std::string& poolProgram, const std::s
           return infoLabel != nullptr;
         },
         std::chrono::minutes(10));
+    if (!done) Dump(pid);
     all &= Check(done, "the plot ends with 已完成");
+    plotted = done;
     std::printf("  plotting took %.1f s\n", std::chrono::duration<double>(Clock::now() - plotStart).count());
   }
 
   // The plot folder added in the main window: the miner restarts and reads it.
-  if (all) {
+  if (plotted) {
     Click(Child(main, L"Button", "添加"));
-    all &= Check(AnswerPicker(pid, {main, plot}, plots), "the plot folder is added in the picker");
+    all &= Check(AnswerPicker(pid, "选择扫盘目录", plots), "the plot folder is added in the picker");
     HWND list = nullptr;
     for (HWND child : Children(main)) {
       if (ClassOf(child) == WC_LISTVIEWW) list = child;
