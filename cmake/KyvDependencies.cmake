@@ -86,6 +86,14 @@ if(WIN32 AND (NOT KYV_ONLY_PLATFORM OR KYV_WITH_MINER_ENGINE))
 endif()
 
 if(KYV_ONLY_PLATFORM)
+  if(KYV_WITH_MINER_ENGINE AND NOT WIN32)
+    # The same pieces built for this system: the GPU plotter links the
+    # OpenCL loader, and its tests check plot files with OpenSSL's MD5.
+    kyv_require(OpenCL DEBIAN ocl-icd-opencl-dev opencl-headers)
+    if(KYV_BUILD_TESTS)
+      kyv_require(OpenSSL DEBIAN libssl-dev)
+    endif()
+  endif()
   if(KYV_WITH_APP)
     # The application in the Windows cross build: Debian has yaml-cpp for the
     # host only; scripts/build-windows-deps builds it from Debian's source.

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "errno_text_posix.h"
+#include "kyv/platform/posix_text.h"
 
 namespace kyv::platform {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 bool HasZeroByte(const std::string& path) { return path.find('\0') != std::string::npos; }
 
 Error ZeroByteFailure(const std::string& path) {
-  return Fail("path holds a zero byte: " + path.substr(0, path.find('\0')), EINVAL);
+  return Fail("path holds a zero byte: " + path.substr(0, path.find('\0')), ErrnoCode(EINVAL));
 }
 
 // Closes a descriptor on every path out of a function.
@@ -53,7 +53,7 @@ Status WriteAll(int fd, std::string_view bytes, const std::string& path) {
     const ssize_t put = ::write(fd, bytes.data(), bytes.size());
     if (put < 0) {
       if (errno == EINTR) continue;
-      return detail::ErrnoFailure(path);
+      return posix::Failure(path);
     }
     bytes.remove_prefix(static_cast<size_t>(put));
   }
@@ -79,14 +79,14 @@ std::string TemporaryName(const std::string& path, unsigned attempt) {
 Result<std::string> ReadWholeFile(const std::string& path) {
   if (HasZeroByte(path)) return ZeroByteFailure(path);
   Fd fd(OpenRetrying(path.c_str(), O_RDONLY, 0));
-  if (!fd.valid()) return detail::ErrnoFailure(path);
+  if (!fd.valid()) return posix::Failure(path);
   std::string content;
   char buf[65536];
   for (;;) {
     const ssize_t got = ::read(fd.get(), buf, sizeof buf);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return detail::ErrnoFailure(path);
+      return posix::Failure(path);
     }
     if (got == 0) return content;
     content.append(buf, static_cast<size_t>(got));
@@ -95,17 +95,17 @@ Result<std::string> ReadWholeFile(const std::string& path) {
 
 Result<std::string> ReadRegularFile(const std::string& path, std::size_t max_bytes) {
   if (HasZeroByte(path)) return ZeroByteFailure(path);
-  const auto not_regular = [&] { return Fail(path + ": not a regular file", EINVAL); };
-  const auto too_large = [&] { return Fail(path + ": larger than " + std::to_string(max_bytes) + " bytes", EFBIG); };
+  const auto not_regular = [&] { return Fail(path + ": not a regular file", ErrnoCode(EINVAL)); };
+  const auto too_large = [&] { return Fail(path + ": larger than " + std::to_string(max_bytes) + " bytes", ErrnoCode(EFBIG)); };
   // A look before opening keeps devices unopened; the look at the open file
   // catches a swap in between. O_NONBLOCK lets the open of a FIFO return at
   // once instead of waiting for a writer; it changes nothing for a regular file.
   struct stat info{};
-  if (::stat(path.c_str(), &info) != 0) return detail::ErrnoFailure(path);
+  if (::stat(path.c_str(), &info) != 0) return posix::Failure(path);
   if (!S_ISREG(info.st_mode)) return not_regular();
   Fd fd(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY, 0));
-  if (!fd.valid()) return detail::ErrnoFailure(path);
-  if (::fstat(fd.get(), &info) != 0) return detail::ErrnoFailure(path);
+  if (!fd.valid()) return posix::Failure(path);
+  if (::fstat(fd.get(), &info) != 0) return posix::Failure(path);
   if (!S_ISREG(info.st_mode)) return not_regular();
   if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) return too_large();
   // Read one byte past the limit, so that a file that grew is caught too.
@@ -116,7 +116,7 @@ Result<std::string> ReadRegularFile(const std::string& path, std::size_t max_byt
     const ssize_t got = ::read(fd.get(), buf, want);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return detail::ErrnoFailure(path);
+      return posix::Failure(path);
     }
     if (got == 0) return content;
     content.append(buf, static_cast<size_t>(got));
@@ -125,7 +125,7 @@ Result<std::string> ReadRegularFile(const std::string& path, std::size_t max_byt
 }
 
 Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-  if (path.empty()) return Fail("replace file: the path is empty", ENOENT);
+  if (path.empty()) return Fail("replace file: the path is empty", ErrnoCode(ENOENT));
   if (HasZeroByte(path)) return ZeroByteFailure(path);
   // Only a regular file hands its mode on; what replaces a FIFO or a device
   // (or a link to one) is a new file.
@@ -138,19 +138,19 @@ Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   for (unsigned attempt = 0; raw < 0 && attempt < 100; ++attempt) {
     temporary = TemporaryName(path, attempt);
     raw = OpenRetrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (raw < 0 && errno != EEXIST) return detail::ErrnoFailure(path);
+    if (raw < 0 && errno != EEXIST) return posix::Failure(path);
   }
-  if (raw < 0) return detail::ErrnoFailure(path);
+  if (raw < 0) return posix::Failure(path);
   Fd fd(raw);
 
   Status status = WriteAll(fd.get(), bytes, path);
   // The old mode stays, but the owner can always read and write the new file:
   // a settings file its owner cannot read would never load again.
   const mode_t kept = (old.st_mode & 07777) | S_IRUSR | S_IWUSR;
-  if (status.ok() && replacing && ::fchmod(fd.get(), kept) != 0) status = detail::ErrnoFailure(path);
-  if (status.ok() && ::fsync(fd.get()) != 0) status = detail::ErrnoFailure(path);
-  if (status.ok() && fd.Close() != 0) status = detail::ErrnoFailure(path);
-  if (status.ok() && ::rename(temporary.c_str(), path.c_str()) != 0) status = detail::ErrnoFailure(path);
+  if (status.ok() && replacing && ::fchmod(fd.get(), kept) != 0) status = posix::Failure(path);
+  if (status.ok() && ::fsync(fd.get()) != 0) status = posix::Failure(path);
+  if (status.ok() && fd.Close() != 0) status = posix::Failure(path);
+  if (status.ok() && ::rename(temporary.c_str(), path.c_str()) != 0) status = posix::Failure(path);
   if (!status.ok()) {
     fd.Close();
     ::unlink(temporary.c_str());
@@ -163,7 +163,7 @@ Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
 }
 
 Status WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mode) {
-  if (path.empty()) return Fail("write file: the path is empty", ENOENT);
+  if (path.empty()) return Fail("write file: the path is empty", ErrnoCode(ENOENT));
   if (HasZeroByte(path)) return ZeroByteFailure(path);
   const auto bits = static_cast<mode_t>(mode & 07777);
   bool existed = false;
@@ -172,13 +172,15 @@ Status WriteWholeFile(const std::string& path, std::string_view bytes, unsigned 
     existed = true;
     raw = OpenRetrying(path.c_str(), O_WRONLY | O_TRUNC, 0);
   }
-  if (raw < 0) return detail::ErrnoFailure(path);
+  if (raw < 0) return posix::Failure(path);
   Fd fd(raw);
-  if (existed && (bits & 0111) != 0 && ::fchmod(fd.get(), bits) != 0) return detail::ErrnoFailure(path);
+  if (existed && (bits & 0111) != 0 && ::fchmod(fd.get(), bits) != 0) return posix::Failure(path);
   if (Status status = WriteAll(fd.get(), bytes, path); !status.ok()) return status;
-  if (fd.Close() != 0) return detail::ErrnoFailure(path);
+  if (fd.Close() != 0) return posix::Failure(path);
   return Ok();
 }
+
+bool IsDiskFull(const Error& err) { return err.code == ErrnoCode(ENOSPC) || err.code == ErrnoCode(EDQUOT); }
 
 bool PathExists(const std::string& path) {
   if (HasZeroByte(path)) return false;
@@ -187,9 +189,9 @@ bool PathExists(const std::string& path) {
 }
 
 Status CreateDirectory(const std::string& path, unsigned mode) {
-  if (path.empty()) return Fail("create folder: the path is empty", ENOENT);
+  if (path.empty()) return Fail("create folder: the path is empty", ErrnoCode(ENOENT));
   if (HasZeroByte(path)) return ZeroByteFailure(path);
-  if (::mkdir(path.c_str(), static_cast<mode_t>(mode & 07777)) != 0) return detail::ErrnoFailure(path);
+  if (::mkdir(path.c_str(), static_cast<mode_t>(mode & 07777)) != 0) return posix::Failure(path);
   return Ok();
 }
 

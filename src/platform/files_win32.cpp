@@ -22,7 +22,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 bool HasZeroByte(const std::string& path) { return path.find('\0') != std::string::npos; }
 
 Error ZeroByteFailure(const std::string& path) {
-  return Fail("path holds a zero byte: " + path.substr(0, path.find('\0')), ERROR_INVALID_NAME);
+  return Fail("path holds a zero byte: " + path.substr(0, path.find('\0')), WindowsCode(ERROR_INVALID_NAME));
 }
 
 Status WriteAll(HANDLE file, std::string_view bytes, const std::string& path) {
@@ -61,9 +61,9 @@ Result<std::string> ReadWholeFile(const std::string& path) {
 
 Result<std::string> ReadRegularFile(const std::string& path, std::size_t max_bytes) {
   if (HasZeroByte(path)) return ZeroByteFailure(path);
-  const auto not_regular = [&] { return Fail(path + ": not a regular file", ERROR_BAD_FILE_TYPE); };
+  const auto not_regular = [&] { return Fail(path + ": not a regular file", WindowsCode(ERROR_BAD_FILE_TYPE)); };
   const auto too_large = [&] {
-    return Fail(path + ": larger than " + std::to_string(max_bytes) + " bytes", ERROR_FILE_TOO_LARGE);
+    return Fail(path + ": larger than " + std::to_string(max_bytes) + " bytes", WindowsCode(ERROR_FILE_TOO_LARGE));
   };
   // Backup semantics open a folder too, so that it is refused by its type
   // like a device or a pipe, not with "access denied".
@@ -90,7 +90,7 @@ Result<std::string> ReadRegularFile(const std::string& path, std::size_t max_byt
 }
 
 Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-  if (path.empty()) return Fail("replace file: the path is empty", ERROR_FILE_NOT_FOUND);
+  if (path.empty()) return Fail("replace file: the path is empty", WindowsCode(ERROR_FILE_NOT_FOUND));
   if (HasZeroByte(path)) return ZeroByteFailure(path);
 
   std::string temporary;
@@ -132,7 +132,7 @@ Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
 }
 
 Status WriteWholeFile(const std::string& path, std::string_view bytes, unsigned /*mode: no meaning here*/) {
-  if (path.empty()) return Fail("write file: the path is empty", ERROR_FILE_NOT_FOUND);
+  if (path.empty()) return Fail("write file: the path is empty", WindowsCode(ERROR_FILE_NOT_FOUND));
   if (HasZeroByte(path)) return ZeroByteFailure(path);
   // OPEN_ALWAYS and then truncating keeps an existing file's attributes and
   // security, as a rewrite in place should; a new file is an ordinary one.
@@ -145,13 +145,17 @@ Status WriteWholeFile(const std::string& path, std::string_view bytes, unsigned 
   return Ok();
 }
 
+bool IsDiskFull(const Error& err) {
+  return err.code == WindowsCode(ERROR_DISK_FULL) || err.code == WindowsCode(ERROR_HANDLE_DISK_FULL);
+}
+
 bool PathExists(const std::string& path) {
   if (path.empty() || HasZeroByte(path)) return false;
   return ::GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 Status CreateDirectory(const std::string& path, unsigned /*mode: no meaning here*/) {
-  if (path.empty()) return Fail("create folder: the path is empty", ERROR_PATH_NOT_FOUND);
+  if (path.empty()) return Fail("create folder: the path is empty", WindowsCode(ERROR_PATH_NOT_FOUND));
   if (HasZeroByte(path)) return ZeroByteFailure(path);
   if (!::CreateDirectoryW(Widen(path).c_str(), nullptr)) return LastErrorFailure(path, ::GetLastError());
   return Ok();

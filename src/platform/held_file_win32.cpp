@@ -73,7 +73,7 @@ Status WriteAndHoldFile(const std::string& path, std::string_view bytes, unsigne
     }
     ::CloseHandle(file);  // swapped in between: write it again
   }
-  return Fail(path + ": the file changed while it was being written", ERROR_SHARING_VIOLATION);
+  return Fail(path + ": the file changed while it was being written", WindowsCode(ERROR_SHARING_VIOLATION));
 }
 
 void ReleaseHeldFile(const std::string& path) {

@@ -1,6 +1,17 @@
 #include "last_error_win32.h"
 
+#include "kyv/platform/std_error_code.h"
 #include "kyv/platform/utf16.h"
+
+namespace kyv::platform {
+
+ErrorCode CodeOf(const std::error_code& error) {
+  if (error.category() == std::generic_category()) return ErrnoCode(error.value());
+  if (error.category() == std::system_category()) return WindowsCode(static_cast<unsigned long>(error.value()));
+  return {};
+}
+
+}  // namespace kyv::platform
 
 namespace kyv::platform::win32 {
 
@@ -30,7 +41,7 @@ Error Failure(std::string_view subject, unsigned long error) {
   std::string message(subject);
   message += ": ";
   message += ErrorText(error);
-  return Fail(std::move(message), static_cast<int>(error));
+  return Fail(std::move(message), WindowsCode(error));
 }
 
 }  // namespace kyv::platform::win32

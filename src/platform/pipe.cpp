@@ -1,11 +1,22 @@
-// The parts of Pipe that are the same on every platform: ownership of the two
-// ends. Creating the pipe, writing into it and closing a native handle live in
-// pipe_posix.cpp and pipe_win32.cpp.
+// The parts of Pipe and ReadEnd that are the same on every platform:
+// ownership of the ends. Creating the pipe, reading and writing, and closing a
+// native handle live in pipe_posix.cpp and pipe_win32.cpp.
 #include "kyv/platform/pipe.h"
 
 #include <utility>
 
+#include "pipe_system.h"
+
 namespace kyv::platform {
+
+ReadEnd::ReadEnd(NativeHandle handle, NativeHandle wakeRead, NativeHandle wakeWrite)
+    : handle_(handle), wakeRead_(wakeRead), wakeWrite_(wakeWrite) {}
+
+ReadEnd::~ReadEnd() {
+  detail::CloseNative(handle_);
+  detail::CloseNative(wakeRead_);
+  detail::CloseNative(wakeWrite_);
+}
 
 Pipe::Pipe(std::shared_ptr<ReadEnd> readEnd, NativeHandle write) : readEnd_(std::move(readEnd)), write_(write) {}
 
@@ -24,5 +35,7 @@ Pipe& Pipe::operator=(Pipe&& other) noexcept {
 Pipe::~Pipe() { CloseWriteEnd(); }
 
 std::shared_ptr<ReadEnd> Pipe::TakeReadEnd() { return std::move(readEnd_); }
+
+void Pipe::CloseWriteEnd() { detail::CloseNative(write_); }
 
 }  // namespace kyv::platform

@@ -17,8 +17,14 @@
 #include <utility>
 
 #include "last_error_win32.h"
+#include "pipe_system.h"
 
 namespace kyv::platform {
+
+void detail::CloseNative(NativeHandle& handle) {
+  if (handle != kInvalidHandle && handle != 0) ::CloseHandle(detail::AsHandle(handle));
+  handle = kInvalidHandle;
+}
 namespace {
 
 using detail::AsHandle;
@@ -28,12 +34,7 @@ using detail::ScopedHandle;
 
 constexpr DWORD kPipeBuffer = 65536;
 
-void CloseNative(NativeHandle& handle) {
-  if (handle != kInvalidHandle && handle != 0) ::CloseHandle(AsHandle(handle));
-  handle = kInvalidHandle;
-}
-
-Error InterruptedFailure() { return Fail("read from a closed pipe", ERROR_OPERATION_ABORTED); }
+Error InterruptedFailure() { return Fail("read from a closed pipe", WindowsCode(ERROR_OPERATION_ABORTED)); }
 
 // A name no other pipe of this or another process uses; the pipe is created
 // with FILE_FLAG_FIRST_PIPE_INSTANCE, so a name taken by someone else fails
@@ -50,17 +51,8 @@ std::wstring PipeName() {
 
 }  // namespace
 
-ReadEnd::ReadEnd(NativeHandle handle, NativeHandle wakeRead, NativeHandle wakeWrite)
-    : handle_(handle), wakeRead_(wakeRead), wakeWrite_(wakeWrite) {}
-
-ReadEnd::~ReadEnd() {
-  CloseNative(handle_);
-  CloseNative(wakeRead_);
-  CloseNative(wakeWrite_);
-}
-
 Result<size_t> ReadEnd::Read(char* buf, size_t n) {
-  if (n == 0) return Fail("read of zero bytes from a pipe", ERROR_INVALID_PARAMETER);
+  if (n == 0) return Fail("read of zero bytes from a pipe", WindowsCode(ERROR_INVALID_PARAMETER));
   if (interrupted_.load(std::memory_order_acquire)) return InterruptedFailure();
   const HANDLE pipe = AsHandle(handle_);
   ScopedHandle done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -131,10 +123,10 @@ Result<Pipe> Pipe::Create() {
   return Pipe(std::move(readEnd), AsNative(client.release()));
 }
 
-void Pipe::CloseWriteEnd() { CloseNative(write_); }
-
 Status Pipe::Write(std::string_view bytes) {
-  if (write_ == kInvalidHandle) return Fail("write to a pipe whose write end is closed", ERROR_INVALID_HANDLE);
+  if (write_ == kInvalidHandle) {
+    return Fail("write to a pipe whose write end is closed", WindowsCode(ERROR_INVALID_HANDLE));
+  }
   while (!bytes.empty()) {
     DWORD put = 0;
     const auto chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));

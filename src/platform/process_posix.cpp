@@ -1,12 +1,9 @@
 // POSIX child processes through posix_spawn, which reports a failed exec (no
 // such file, permission, bad format) as its own return value.
 //
-// Wait never reaps before it has marked the handle finished: one thread waits
-// with waitid(WNOWAIT), which leaves the child a zombie so its pid cannot be
-// reused; under the lock it then records the exit, sets finished_ and reaps.
-// Kill signals only under the same lock and only while finished_ is false, so
-// it can never reach a reaped (and possibly reused) pid.
-#include "kyv/platform/process.h"
+// The wait is waitid(WNOWAIT), which leaves the child a zombie so that its pid
+// cannot be reused until ReleaseExited reaps it.
+#include "process_system.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,8 +13,7 @@
 
 #include <cerrno>
 
-#include "errno_text_posix.h"
-#include "start_checks.h"
+#include "kyv/platform/posix_text.h"
 
 extern char** environ;
 
@@ -74,12 +70,14 @@ int ExitCode(const siginfo_t& info) {
 
 }  // namespace
 
-Result<std::shared_ptr<Process>> Process::Start(const StartOptions& options, Pipe& out, Pipe& err) {
-  if (Status checked = detail::CheckStartOptions(options, out, err, EBADF, EINVAL); !checked.ok()) return checked.error();
+namespace detail {
 
+const ProcessCodes kProcessCodes{ErrnoCode(EBADF), ErrnoCode(EINVAL), ErrnoCode(ESRCH)};
+
+Result<Child> SpawnChild(const Process::StartOptions& options, NativeHandle out, NativeHandle err) {
   SpawnSetup setup;
-  if (int rc = setup.Prepare(static_cast<int>(out.WriteHandle()), static_cast<int>(err.WriteHandle())); rc != 0) {
-    return detail::ErrnoFailure(options.program, rc);
+  if (int rc = setup.Prepare(static_cast<int>(out), static_cast<int>(err)); rc != 0) {
+    return posix::Failure(options.program, rc);
   }
   std::vector<char*> argv;
   argv.reserve(options.args.size() + 2);
@@ -89,61 +87,35 @@ Result<std::shared_ptr<Process>> Process::Start(const StartOptions& options, Pip
 
   pid_t pid = -1;
   const int rc = ::posix_spawn(&pid, options.program.c_str(), setup.actions(), setup.attr(), argv.data(), environ);
-  if (rc != 0) return detail::ErrnoFailure(options.program, rc);
-
-  out.CloseWriteEnd();
-  err.CloseWriteEnd();
-  return std::shared_ptr<Process>(new Process(pid, kInvalidHandle));
+  if (rc != 0) return posix::Failure(options.program, rc);
+  return Child{pid, kInvalidHandle};
 }
 
-Process::Process(int64_t pid, NativeHandle handle) : pid_(pid), handle_(handle) {}
-
-Process::~Process() {
-  std::lock_guard lock(mutex_);
-  // Reap a child that has exited but was never waited for; a running child is
-  // left alone.
-  if (!finished_) ::waitpid(static_cast<pid_t>(pid_), nullptr, WNOHANG);
-}
-
-Result<int> Process::Wait() {
-  std::unique_lock lock(mutex_);
-  if (waiting_) {
-    finishedChanged_.wait(lock, [this] { return finished_; });
-    return result_;
-  }
-  if (finished_) return result_;
-  waiting_ = true;
-  lock.unlock();
-
+Result<int> AwaitExit(const Child& child) {
   siginfo_t info{};
   int rc;
   do {
-    rc = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT);
+    rc = ::waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOWAIT);
   } while (rc != 0 && errno == EINTR);
-  const int error = errno;
-
-  lock.lock();
-  result_ = rc == 0 ? Result<int>(ExitCode(info)) : Result<int>(detail::ErrnoFailure("wait for process", error));
-  finished_ = true;  // from here on Kill signals nothing
-  if (rc == 0) {
-    while (::waitpid(static_cast<pid_t>(pid_), nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }
-  waiting_ = false;
-  finishedChanged_.notify_all();
-  return result_;
+  if (rc != 0) return posix::Failure("wait for process");
+  return ExitCode(info);
 }
 
-Status Process::Kill() {
-  std::lock_guard lock(mutex_);
-  if (finished_) return Fail("process has already exited", ESRCH);
-  if (::kill(static_cast<pid_t>(pid_), SIGKILL) != 0) return detail::ErrnoFailure("kill process");
+void ReleaseExited(const Child& child) {
+  while (::waitpid(static_cast<pid_t>(child.pid), nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+Status KillChild(const Child& child) {
+  if (::kill(static_cast<pid_t>(child.pid), SIGKILL) != 0) return posix::Failure("kill process");
   return Ok();
 }
 
-bool Process::Finished() const {
-  std::lock_guard lock(mutex_);
-  return finished_;
+// Reaps a child that has exited but was never waited for; a running child is
+// left alone.
+void ForgetChild(const Child& child, bool finished) {
+  if (!finished) ::waitpid(static_cast<pid_t>(child.pid), nullptr, WNOHANG);
 }
 
+}  // namespace detail
 }  // namespace kyv::platform

@@ -7,22 +7,21 @@
 // nothing else, even while other threads start children of their own; the
 // copies are closed as soon as CreateProcessW has returned.
 //
-// The process handle stays open until the Process is destroyed, so the
-// process object (and its id) cannot be reused while anyone may still call
-// Kill: a kill after the exit reaches no other process.
+// The process handle stays open until the Process is destroyed (ForgetChild),
+// so the process object (and its id) cannot be reused while anyone may still
+// call Kill: a kill after the exit reaches no other process.
 //
 // Every child is started suspended, put into one job object of this process
 // (JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE) and only then let run. The job's handle
 // is never closed: the system closes it when this process ends, however it
 // ends (also when it crashes or is ended from the Task Manager), and that
 // ends every child still running.
-#include "kyv/platform/process.h"
+#include "process_system.h"
 
 #include <vector>
 
 #include "kyv/platform/windows_command_line.h"
 #include "last_error_win32.h"
-#include "start_checks.h"
 
 namespace kyv::platform {
 namespace {
@@ -86,11 +85,12 @@ HANDLE ChildrenJob() {
 
 }  // namespace
 
-Result<std::shared_ptr<Process>> Process::Start(const StartOptions& options, Pipe& out, Pipe& err) {
-  if (Status checked = detail::CheckStartOptions(options, out, err, ERROR_INVALID_HANDLE, ERROR_INVALID_PARAMETER);
-      !checked.ok()) {
-    return checked.error();
-  }
+namespace detail {
+
+const ProcessCodes kProcessCodes{WindowsCode(ERROR_INVALID_HANDLE), WindowsCode(ERROR_INVALID_PARAMETER),
+                                 WindowsCode(ERROR_ACCESS_DENIED)};
+
+Result<Child> SpawnChild(const Process::StartOptions& options, NativeHandle out, NativeHandle err) {
   // An empty application name would make CreateProcessW take the program from
   // the command line instead.
   if (options.program.empty()) return LastErrorFailure(options.program, ERROR_FILE_NOT_FOUND);
@@ -104,12 +104,12 @@ Result<std::shared_ptr<Process>> Process::Start(const StartOptions& options, Pip
   ScopedHandle input(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!input.valid()) return LastErrorFailure(options.program, ::GetLastError());
-  Result<HANDLE> outCopy = InheritableCopy(AsHandle(out.WriteHandle()), options.program);
+  Result<HANDLE> outCopy = InheritableCopy(AsHandle(out), options.program);
   if (!outCopy.ok()) return outCopy.error();
   ScopedHandle output(*outCopy);
   ScopedHandle error;
-  if (err.WriteHandle() != out.WriteHandle()) {
-    Result<HANDLE> errCopy = InheritableCopy(AsHandle(err.WriteHandle()), options.program);
+  if (err != out) {
+    Result<HANDLE> errCopy = InheritableCopy(AsHandle(err), options.program);
     if (!errCopy.ok()) return errCopy.error();
     error.reset(*errCopy);
   }
@@ -152,60 +152,33 @@ Result<std::shared_ptr<Process>> Process::Start(const StartOptions& options, Pip
     return LastErrorFailure(options.program, jobError);
   }
   ::CloseHandle(info.hThread);
-  out.CloseWriteEnd();
-  err.CloseWriteEnd();
-  return std::shared_ptr<Process>(new Process(info.dwProcessId, detail::AsNative(info.hProcess)));
+  return Child{info.dwProcessId, AsNative(info.hProcess)};
 }
 
-Process::Process(int64_t pid, NativeHandle handle) : pid_(pid), handle_(handle) {}
-
-Process::~Process() { ::CloseHandle(AsHandle(handle_)); }
-
-Result<int> Process::Wait() {
-  std::unique_lock lock(mutex_);
-  if (waiting_) {
-    finishedChanged_.wait(lock, [this] { return finished_; });
-    return result_;
-  }
-  if (finished_) return result_;
-  waiting_ = true;
-  lock.unlock();
-
-  const HANDLE process = AsHandle(handle_);
+Result<int> AwaitExit(const Child& child) {
+  const HANDLE process = AsHandle(child.handle);
   DWORD code = 0;
-  Result<int> result{Fail("process has not been waited for")};
   if (::WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0) {
-    result = LastErrorFailure("wait for process", ::GetLastError());
-  } else if (!::GetExitCodeProcess(process, &code)) {
-    result = LastErrorFailure("wait for process", ::GetLastError());
-  } else {
-    result = static_cast<int>(code);
+    return LastErrorFailure("wait for process", ::GetLastError());
   }
-
-  lock.lock();
-  result_ = result;
-  finished_ = true;
-  waiting_ = false;
-  finishedChanged_.notify_all();
-  return result_;
+  if (!::GetExitCodeProcess(process, &code)) return LastErrorFailure("wait for process", ::GetLastError());
+  return static_cast<int>(code);
 }
 
-Status Process::Kill() {
-  std::lock_guard lock(mutex_);
-  if (finished_) return Fail("process has already exited", ERROR_ACCESS_DENIED);
-  const HANDLE process = AsHandle(handle_);
+void ReleaseExited(const Child& /*the handle stays open until ForgetChild*/) {}
+
+Status KillChild(const Child& child) {
+  const HANDLE process = AsHandle(child.handle);
   if (!::TerminateProcess(process, static_cast<UINT>(kKilledExitCode))) {
     const DWORD error = ::GetLastError();
     // It has exited but no wait has returned yet.
-    if (::WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return Fail("process has already exited", error);
+    if (::WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return Fail(kAlreadyExitedText, WindowsCode(error));
     return LastErrorFailure("kill process", error);
   }
   return Ok();
 }
 
-bool Process::Finished() const {
-  std::lock_guard lock(mutex_);
-  return finished_;
-}
+void ForgetChild(const Child& child, bool /*finished*/) { ::CloseHandle(AsHandle(child.handle)); }
 
+}  // namespace detail
 }  // namespace kyv::platform

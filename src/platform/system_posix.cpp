@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "errno_text_posix.h"
+#include "kyv/platform/posix_text.h"
 
 namespace kyv::platform {
 namespace {
@@ -26,7 +26,7 @@ Result<std::string> PasswordDatabaseHome() {
       buf.resize(buf.size() * 2);
       continue;
     }
-    if (rc != 0) return detail::ErrnoFailure("home folder: password database", rc);
+    if (rc != 0) return posix::Failure("home folder: password database", rc);
     if (found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] == '\0') {
       return Fail("home folder: HOME is not set and user " + std::to_string(uid) +
                   " has no home folder in the password database");
@@ -77,7 +77,7 @@ Result<std::string> CurrentDirectory() {
   std::vector<char> buf(4096);
   for (;;) {
     if (::getcwd(buf.data(), buf.size()) != nullptr) return std::string(buf.data());
-    if (errno != ERANGE || buf.size() >= (1u << 20)) return detail::ErrnoFailure("working directory");
+    if (errno != ERANGE || buf.size() >= (1u << 20)) return posix::Failure("working directory");
     buf.resize(buf.size() * 2);
   }
 }

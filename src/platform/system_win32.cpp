@@ -46,7 +46,7 @@ Result<std::string> AccountHomeFolder() {
     return LastErrorFailure("home folder: profile directory", ::GetLastError());
   }
   std::string home = Narrow(buf.data());
-  if (home.empty()) return Fail("home folder: the account has no profile directory", ERROR_PATH_NOT_FOUND);
+  if (home.empty()) return Fail("home folder: the account has no profile directory", WindowsCode(ERROR_PATH_NOT_FOUND));
   return home;
 }
 

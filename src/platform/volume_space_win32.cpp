@@ -5,9 +5,9 @@
 namespace kyv::platform {
 
 Result<VolumeSpace> QueryVolumeSpace(const std::string& directory) {
-  if (directory.empty()) return Fail("volume space: the path is empty", ERROR_PATH_NOT_FOUND);
+  if (directory.empty()) return Fail("volume space: the path is empty", WindowsCode(ERROR_PATH_NOT_FOUND));
   if (directory.find('\0') != std::string::npos) {
-    return Fail("volume space: the path holds a zero byte", ERROR_INVALID_NAME);
+    return Fail("volume space: the path holds a zero byte", WindowsCode(ERROR_INVALID_NAME));
   }
   ULARGE_INTEGER freeForCaller{};
   ULARGE_INTEGER total{};

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "kyv/plotter/cpu_producer.h"
 #include "kyv/plotter/run_plot.h"
 #include "kyv/poc/constants.h"
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::gpuplot {
 namespace {
@@ -32,11 +32,9 @@ std::string ReadFile(const fs::path& path) {
 class GpuProducerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("kyv-gpuplot-" + std::to_string(std::random_device{}()));
     fs::create_directories(root_ / "gpu");
     fs::create_directories(root_ / "cpu");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // Runs the job into root_/<sub>, returns the progress text.
   std::string run(plotter::PlotOptions options, const std::string& sub,
@@ -52,7 +50,8 @@ class GpuProducerTest : public ::testing::Test {
     return text;
   }
 
-  fs::path root_;
+  kyv::testing::TempFolder folder_{"gpuplot"};
+  fs::path root_ = folder_.path();
 };
 
 TEST_F(GpuProducerTest, WritesTheCpuPlottersFile) {

@@ -4,9 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
+
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::gpuplot {
 namespace {
@@ -28,13 +29,11 @@ TEST(KernelSources, BuiltInCopiesEqualTheKernelFiles) {
 }
 
 TEST(KernelSources, FileBesideTheProgramReplacesOnlyItsOwnCopy) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("kyv-gpuplot-kernels-" + std::to_string(std::random_device{}()));
-  std::filesystem::create_directories(dir);
+  const kyv::testing::TempFolder folder("gpuplot-kernels");
+  const std::filesystem::path dir = folder.path();
   std::ofstream(dir / "shabal.cl", std::ios::binary) << "// changed\n";
 
   auto loaded = LoadKernelSources(dir);
-  std::filesystem::remove_all(dir);
   ASSERT_TRUE(loaded.ok()) << loaded.message();
   const KernelSources builtIn = EmbeddedKernelSources();
   EXPECT_EQ(loaded->shabal, "// changed\n");

@@ -6,90 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <fstream>
-#include <optional>
 #include <regex>
 #include <thread>
 
-#include "kyv/platform/delimited_reader.h"
-#include "kyv/platform/process.h"
+#include "kyv/testing/child_program.h"
 #include "plot_fixture.h"
 
 namespace kyv::miner {
 namespace {
 
-using platform::DelimitedReader;
-using platform::Pipe;
-using platform::Process;
-using platform::ReadPiece;
-
-// A running program whose standard output is collected line by line.
-class Program {
- public:
-  Program(const std::string& path, std::vector<std::string> args) {
-    auto out = Pipe::Create();
-    auto err = Pipe::Create();
-    EXPECT_TRUE(out.ok() && err.ok());
-    out_.emplace(std::move(*out));
-    err_.emplace(std::move(*err));
-    auto p = Process::Start({path, std::move(args)}, *out_, *err_);
-    EXPECT_TRUE(p.ok()) << p.message();
-    if (!p) return;
-    process_ = *p;
-    readers_.emplace_back([this] { Read(out_->TakeReadEnd(), lines_); });
-    readers_.emplace_back([this] { Read(err_->TakeReadEnd(), errors_); });
-  }
-  ~Program() {
-    if (process_) {
-      (void)process_->Kill();
-      (void)process_->Wait();
-    }
-    Drain();
-  }
-
-  // After the exit: waits until both streams have been read to their end.
-  void Drain() {
-    for (auto& t : readers_)
-      if (t.joinable()) t.join();
-  }
-
-  // Waits until pred(lines) holds, at most `seconds`.
-  bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& pred, int seconds = 60) {
-    std::unique_lock lock(mu_);
-    return cv_.wait_for(lock, std::chrono::seconds(seconds), [&] { return pred(lines_); });
-  }
-  int Wait() { return process_ ? process_->Wait().value() : -1; }
-  void Kill() { (void)process_->Kill(); }
-  std::vector<std::string> Lines() {
-    std::lock_guard lock(mu_);
-    return lines_;
-  }
-  std::vector<std::string> Errors() {
-    std::lock_guard lock(mu_);
-    return errors_;
-  }
-
- private:
-  void Read(std::shared_ptr<platform::ReadEnd> end, std::vector<std::string>& into) {
-    DelimitedReader reader(std::move(end));
-    for (;;) {
-      ReadPiece piece = reader.ReadUntil('\n');
-      if (piece.kind != ReadPiece::Kind::Piece) return;
-      piece.data.pop_back();
-      std::lock_guard lock(mu_);
-      into.push_back(std::move(piece.data));
-      cv_.notify_all();
-    }
-  }
-
-  std::optional<Pipe> out_, err_;
-  std::shared_ptr<Process> process_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::vector<std::string> lines_, errors_;
-  std::vector<std::thread> readers_;
-};
+using Program = kyv::testing::ChildProgram;
 
 size_t CountMatching(const std::vector<std::string>& lines, const std::regex& re) {
   size_t n = 0;
@@ -102,21 +29,21 @@ void MakePlots(const std::filesystem::path& dir) {
   for (const char* start : {"0", "40"}) {
     Program plot(KYV_PLOT_PROGRAM, {"-id", "555", "-sn", start, "-n", "40", "-t", "2", "-path", dir.string(),
                                     "-mem", "64"});
-    ASSERT_EQ(plot.Wait(), 0);
+    ASSERT_EQ(plot.Wait().exitCode, 0);
   }
 }
 
 TEST(Binaries, MineAgainstThePoolWithTheApplicationsSettings) {
-  testing::ScratchDir dir("bin");
+  testing::TempFolder dir("bin");
   MakePlots(dir / "plots");
   Program pool(KYV_POOL_PROGRAM, {"--port", "0", "--block-time", "2", "--base-target", "1000", "--target-deadline",
                                   "18446744073709551615"});
-  ASSERT_TRUE(pool.WaitFor([](const auto& l) { return !l.empty(); }, 10));
-  const std::string listening = pool.Lines().at(0);
+  ASSERT_TRUE(pool.WaitForOut([](const auto& l) { return !l.empty(); }, std::chrono::seconds(10)));
+  const std::string listening = pool.OutLines().at(0);
   const std::string port = listening.substr(listening.rfind(':') + 1);
 
   // The file as the application writes it.
-  std::ofstream(dir / "config.yaml") << "plot_dirs:\n  - " << (dir / "plots").string() << "\n"
+  std::ofstream(dir / "config.yaml") << "plot_dirs:\n  - " << dir / "plots" << "\n"
                                      << "url: http://localhost:" << port << "\n"
                                      << "get_mining_info_interval: 200\nsend_proxy_details: true\n"
                                      << "logfile_max_count: 10\nlogfile_max_size: 20\n"
@@ -128,14 +55,14 @@ TEST(Binaries, MineAgainstThePoolWithTheApplicationsSettings) {
   const std::regex round(R"(^\d\d:\d\d:\d\d \[INFO\]  round finished: roundtime=\d+ms, speed=\d+\.\d\dMiB/s$)");
   {
     Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"});
-    EXPECT_TRUE(miner.WaitFor([&](const auto& l) { return CountMatching(l, round) >= 2; }));
+    EXPECT_TRUE(miner.WaitForOut([&](const auto& l) { return CountMatching(l, round) >= 2; }));
     miner.Kill();
     miner.Wait();
-    const auto lines = miner.Lines();
+    const auto lines = miner.OutLines();
     const std::string time = R"(^\d\d:\d\d:\d\d )";
     for (const auto& l : lines)
       EXPECT_TRUE(std::regex_search(l, std::regex(time + R"((\[INFO\]  |\[WARN\]  |\[ERROR\] )\S)"))) << l;
-    EXPECT_EQ(CountMatching(lines, std::regex(time + R"(\[INFO\]  path=)" + (dir / "plots").string() +
+    EXPECT_EQ(CountMatching(lines, std::regex(time + R"(\[INFO\]  path=)" + (dir / "plots") +
                                               R"(, files=2, size=0\.0000 TiB$)")),
               1u);
     EXPECT_EQ(CountMatching(lines, std::regex(time + R"(\[INFO\]  plot files loaded: total drives=1, )"
@@ -153,7 +80,7 @@ TEST(Binaries, MineAgainstThePoolWithTheApplicationsSettings) {
 
   {  // Killed mid-run, it starts again cleanly.
     Program again(KYV_MINE_PROGRAM, {"-c", "config.yaml"});
-    EXPECT_TRUE(again.WaitFor([&](const auto& l) { return CountMatching(l, round) >= 1; }));
+    EXPECT_TRUE(again.WaitForOut([&](const auto& l) { return CountMatching(l, round) >= 1; }));
   }
   std::filesystem::current_path(cwd);
 }
@@ -161,10 +88,10 @@ TEST(Binaries, MineAgainstThePoolWithTheApplicationsSettings) {
 // A damaged plot (bytes that no nonce has) gives deadlines the pool refuses;
 // the refusal's line names the file, so a person knows which plot to check.
 TEST(Binaries, RefusedDeadlineNamesThePlotFile) {
-  testing::ScratchDir dir("refused");
+  testing::TempFolder dir("refused");
   std::filesystem::create_directories(dir / "plots");
   {
-    std::ofstream damaged(dir / "plots" / "7_0_8", std::ios::binary);
+    std::ofstream damaged(dir / "plots/7_0_8", std::ios::binary);
     uint64_t x = 88172645463325252ull;
     for (size_t i = 0; i < 8 * 262144 / 8; ++i) {
       x ^= x << 13, x ^= x >> 7, x ^= x << 17;
@@ -173,10 +100,10 @@ TEST(Binaries, RefusedDeadlineNamesThePlotFile) {
   }
   Program pool(KYV_POOL_PROGRAM, {"--port", "0", "--block-time", "2", "--base-target", "1000", "--target-deadline",
                                   "18446744073709551615"});
-  ASSERT_TRUE(pool.WaitFor([](const auto& l) { return !l.empty(); }, 10));
-  const std::string listening = pool.Lines().at(0);
+  ASSERT_TRUE(pool.WaitForOut([](const auto& l) { return !l.empty(); }, std::chrono::seconds(10)));
+  const std::string listening = pool.OutLines().at(0);
   const std::string port = listening.substr(listening.rfind(':') + 1);
-  std::ofstream(dir / "config.yaml") << "plot_dirs:\n  - " << (dir / "plots").string() << "\n"
+  std::ofstream(dir / "config.yaml") << "plot_dirs:\n  - " << (dir / "plots") << "\n"
                                      << "url: http://localhost:" << port << "\n"
                                      << "get_mining_info_interval: 200\n";
   const auto cwd = std::filesystem::current_path();
@@ -184,8 +111,9 @@ TEST(Binaries, RefusedDeadlineNamesThePlotFile) {
   {
     Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"});
     const std::regex refused("\\[ERROR\\] deadline refused: account=7, nonce=\\d+, deadline=\\d+, file=" +
-                             (dir / "plots" / "7_0_8").string() + ", code=");
-    EXPECT_TRUE(miner.WaitFor([&](const auto& l) { return CountMatching(l, refused) >= 1; }, 30));
+                             (dir / "plots/7_0_8") + ", code=");
+    EXPECT_TRUE(
+        miner.WaitForOut([&](const auto& l) { return CountMatching(l, refused) >= 1; }, std::chrono::seconds(30)));
   }
   std::filesystem::current_path(cwd);
 }
@@ -195,20 +123,19 @@ TEST(Binaries, RefusedDeadlineNamesThePlotFile) {
 // sensible values with one warning each; the miner runs and its log file is
 // not rolled at every line.
 TEST(Binaries, ExtremeSettingsAreClampedWithAWarning) {
-  testing::ScratchDir dir("extreme");
+  testing::TempFolder dir("extreme");
   std::ofstream(dir / "config.yaml") << "plot_dirs: []\nurl: http://127.0.0.1:9\n"
                                      << "logfile_max_size: 17592186044416\ncpu_worker_task_count: 100000\n";
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir.str());
   {
     Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"});
-    EXPECT_TRUE(miner.WaitFor([](const auto& l) {
+    EXPECT_TRUE(miner.WaitForOut([](const auto& l) {
       return CountMatching(l, std::regex("plot files loaded: total drives=0")) == 1;
     }));
     miner.Kill();
     miner.Wait();
-    miner.Drain();
-    const auto lines = miner.Lines();
+    const auto lines = miner.OutLines();
     EXPECT_EQ(CountMatching(lines, std::regex(R"(\[WARN\]  logfile_max_size 17592186044416 is above the largest )"
                                               R"(log file size; using \d+ MiB$)")),
               1u);
@@ -225,7 +152,7 @@ TEST(Binaries, ExtremeSettingsAreClampedWithAWarning) {
 }
 
 TEST(Binaries, CommandLineAndSettingsErrors) {
-  testing::ScratchDir dir("args");
+  testing::TempFolder dir("args");
   std::ofstream(dir / "bad.yaml") << "cpu_worker_task_count: [1, 2\n";
   std::ofstream(dir / "big.yaml") << std::string(2 << 20, 'x');
   struct Case {
@@ -236,31 +163,29 @@ TEST(Binaries, CommandLineAndSettingsErrors) {
   } cases[] = {
       {{"-V"}, 0, "kyv-mine ", nullptr},
       {{"-h"}, 0, "usage: kyv-mine", nullptr},
-      {{"-c", (dir / "bad.yaml").string()}, 1, nullptr, "kyv-mine: settings file "},
-      {{"-c", (dir / "none.yaml").string()}, 1, nullptr, "kyv-mine: cannot read settings file "},
+      {{"-c", dir / "bad.yaml"}, 1, nullptr, "kyv-mine: settings file "},
+      {{"-c", dir / "none.yaml"}, 1, nullptr, "kyv-mine: cannot read settings file "},
       {{"--bogus"}, 1, nullptr, "kyv-mine: unknown argument"},
   };
   for (const auto& c : cases) {
     Program p(KYV_MINE_PROGRAM, c.args);
-    EXPECT_EQ(p.Wait(), c.status) << c.args[0];
-    p.Drain();
+    EXPECT_EQ(p.Wait().exitCode, c.status) << c.args[0];
     if (c.out) {
-      ASSERT_FALSE(p.Lines().empty());
-      EXPECT_EQ(p.Lines()[0].rfind(c.out, 0), 0u) << p.Lines()[0];
+      ASSERT_FALSE(p.OutLines().empty());
+      EXPECT_EQ(p.OutLines()[0].rfind(c.out, 0), 0u) << p.OutLines()[0];
     }
     if (c.err) {
-      ASSERT_FALSE(p.Errors().empty()) << c.args[0];
-      EXPECT_EQ(p.Errors()[0].rfind(c.err, 0), 0u) << p.Errors()[0];
+      ASSERT_FALSE(p.ErrLines().empty()) << c.args[0];
+      EXPECT_EQ(p.ErrLines()[0].rfind(c.err, 0), 0u) << p.ErrLines()[0];
     }
   }
   // Settings only from a regular file of at most 1 MiB: one line, status 1.
-  const std::string big = (dir / "big.yaml").string();
+  const std::string big = dir / "big.yaml";
   for (const auto& [path, why] : {std::pair{big, std::string("larger than 1048576 bytes")},
                                   std::pair{dir.str(), std::string("not a regular file")}}) {
     Program p(KYV_MINE_PROGRAM, {"-c", path});
-    EXPECT_EQ(p.Wait(), 1) << path;
-    p.Drain();
-    EXPECT_EQ(p.Errors(), std::vector<std::string>{"kyv-mine: cannot read settings file " + path + ": " + why});
+    EXPECT_EQ(p.Wait().exitCode, 1) << path;
+    EXPECT_EQ(p.ErrLines(), std::vector<std::string>{"kyv-mine: cannot read settings file " + path + ": " + why});
   }
 }
 

@@ -14,6 +14,7 @@
 #include "kyv/miner/miner.h"
 #include "kyv/pool/pool_server.h"
 #include "kyv/poc/mining.h"
+#include "kyv/testing/log_capture.h"
 #include "plot_fixture.h"
 
 namespace kyv::miner {
@@ -21,26 +22,13 @@ namespace {
 
 using nlohmann::json;
 
-struct Lines : LogSink {
-  std::mutex mu;
-  std::vector<std::string> lines;
-  void Write(const LogRecord& r) override {
-    std::lock_guard lock(mu);
-    lines.emplace_back(r.message);
-  }
-  std::vector<std::string> Get() {
-    std::lock_guard lock(mu);
-    return lines;
-  }
-};
-
 struct PlotSpec {
   const char* dir;
   uint64_t account, start, nonces;
 };
 
 TEST(EndToEnd, MinerFindsAndPoolConfirmsTheBestDeadlines) {
-  testing::ScratchDir dir("e2e");
+  testing::TempFolder dir("e2e");
   const PlotSpec plots[] = {{"d1", 100, 0, 24}, {"d1", 100, 24, 8}, {"d2", 200, 5, 16}};
   std::map<uint64_t, std::vector<uint8_t>> nonces;  // nonce number + account << 32 -> PoC2 nonce
   for (const auto& p : plots) {
@@ -66,17 +54,17 @@ TEST(EndToEnd, MinerFindsAndPoolConfirmsTheBestDeadlines) {
   Settings settings;
   settings.url = "http://localhost:" + std::to_string(*port);
   settings.get_mining_info_interval = 100;
-  settings.plot_dirs = {(dir / "d1").string(), (dir / "d2").string()};
+  settings.plot_dirs = {dir / "d1", dir / "d2"};
   settings.cpu_worker_task_count = 2;
-  auto* lines = new Lines;
+  kyv::testing::LogCapture lines;
   Logger log;
-  log.AddSink(std::unique_ptr<LogSink>(lines));
+  log.AddSink(lines.Sink());
   Miner miner(settings, log);
   std::thread mining([&] { miner.Run(); });
 
   auto count = [&](const std::string& prefix) {
     size_t n = 0;
-    for (const auto& l : lines->Get()) n += l.rfind(prefix, 0) == 0;
+    for (const auto& l : lines.Messages()) n += l.rfind(prefix, 0) == 0;
     return n;
   };
   for (int i = 0; i < 400 && count("new block:") < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -90,7 +78,7 @@ TEST(EndToEnd, MinerFindsAndPoolConfirmsTheBestDeadlines) {
   // of the last round may still have been on their way when it stopped).
   const std::regex block(R"(new block: height=(\d+), scoop=(\d+))");
   std::vector<uint64_t> completed;
-  const auto all = lines->Get();
+  const auto all = lines.Messages();
   for (size_t i = 0; i < all.size(); ++i) {
     std::smatch m;
     if (!std::regex_match(all[i], m, block)) continue;

@@ -3,15 +3,15 @@
 // and SSL_CERT_DIR variables replace: pointed at the test's CA and an empty
 // folder, nothing of the system's store is used or changed.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <thread>
 
 #include "kyv/miner/miner.h"
 #include "kyv/pool/pool_server.h"
 #include "plot_fixture.h"
+#include "kyv/testing/log_capture.h"
+#include "kyv/testing/scoped_env.h"
 #include "tls_fixture.h"
 
 namespace kyv::miner {
@@ -19,56 +19,15 @@ namespace {
 
 using nlohmann::json;
 
-// Sets an environment variable for the life of the object. Set before the
-// test starts any thread, restored after they have all ended.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = ::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-struct Lines : LogSink {
-  std::mutex mu;
-  std::vector<std::pair<LogLevel, std::string>> lines;
-  void Write(const LogRecord& r) override {
-    std::lock_guard lock(mu);
-    lines.emplace_back(r.level, std::string(r.message));
-  }
-  std::vector<std::pair<LogLevel, std::string>> Get() {
-    std::lock_guard lock(mu);
-    return lines;
-  }
-  size_t Count(const std::string& prefix) {
-    size_t n = 0;
-    for (const auto& [level, text] : Get()) n += text.rfind(prefix, 0) == 0;
-    return n;
-  }
-};
-
 struct Outcome {
-  std::vector<std::pair<LogLevel, std::string>> lines;
+  std::vector<kyv::testing::LogCapture::Line> lines;
   json status;
 };
 
 // Mines one small plot against a pool serving https with the given
 // certificate until `until` holds (or 20 s pass), then `settle` longer.
 template <typename Until>
-Outcome MineOverHttps(const testing::ScratchDir& dir, const pool::ServerTls& tls, Until until,
+Outcome MineOverHttps(const testing::TempFolder& dir, const pool::ServerTls& tls, Until until,
                       std::chrono::milliseconds settle) {
   pool::PoolConfig config;
   config.block_time = std::chrono::milliseconds(60000);
@@ -84,18 +43,18 @@ Outcome MineOverHttps(const testing::ScratchDir& dir, const pool::ServerTls& tls
   Settings settings;
   settings.url = "https://localhost:" + std::to_string(*port);
   settings.get_mining_info_interval = 50;
-  settings.plot_dirs = {(dir / "plots").string()};
+  settings.plot_dirs = {dir / "plots"};
   settings.cpu_worker_task_count = 1;
-  auto* lines = new Lines;
+  kyv::testing::LogCapture lines;
   Logger log;
-  log.AddSink(std::unique_ptr<LogSink>(lines));
+  log.AddSink(lines.Sink());
   Miner miner(settings, log);
   std::thread mining([&] { miner.Run(); });
-  for (int i = 0; i < 400 && !until(*lines); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 400 && !until(lines); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::this_thread::sleep_for(settle);
   miner.Stop();
   mining.join();
-  Outcome out{lines->Get(), json::parse(state.StatusJson())};
+  Outcome out{lines.Lines(), json::parse(state.StatusJson())};
   server.Stop();
   serving.join();
   return out;
@@ -108,20 +67,21 @@ class Https : public ::testing::Test {
     std::filesystem::create_directories(dir_ / "no-certs");
     files_ = testing::MakeTlsFiles(dir_.str());
   }
-  testing::ScratchDir dir_{"https"};
+  testing::TempFolder dir_{"https"};
   testing::TlsFiles files_;
 };
 
 TEST_F(Https, RoundOverTlsWithTheTrustedCa) {
-  ScopedEnv file("SSL_CERT_FILE", files_.caCert);
-  ScopedEnv folder("SSL_CERT_DIR", (dir_ / "no-certs").string());
+  kyv::testing::ScopedEnv file("SSL_CERT_FILE", files_.caCert);
+  kyv::testing::ScopedEnv folder("SSL_CERT_DIR", dir_ / "no-certs");
   const Outcome out = MineOverHttps(
-      dir_, {files_.serverCert, files_.serverKey}, [](Lines& l) { return l.Count("deadline accepted: ") > 0; },
+      dir_, {files_.serverCert, files_.serverKey},
+      [](const kyv::testing::LogCapture& l) { return l.Count("deadline accepted: ") > 0; },
       std::chrono::milliseconds(0));
 
   for (const auto& [level, text] : out.lines) EXPECT_NE(level, LogLevel::kError) << text;
   EXPECT_EQ(std::count_if(out.lines.begin(), out.lines.end(),
-                          [](const auto& l) { return l.second.rfind("new block: ", 0) == 0; }),
+                          [](const auto& l) { return l.message.rfind("new block: ", 0) == 0; }),
             1);
   ASSERT_FALSE(out.status["submissions"].empty());
   for (const auto& s : out.status["submissions"]) {
@@ -131,16 +91,17 @@ TEST_F(Https, RoundOverTlsWithTheTrustedCa) {
 }
 
 TEST_F(Https, UntrustedCertificateIsOneErrorLineAndNoSubmission) {
-  ScopedEnv file("SSL_CERT_FILE", files_.caCert);  // trusts the CA, which did not sign this one
-  ScopedEnv folder("SSL_CERT_DIR", (dir_ / "no-certs").string());
-  auto errors = [](Lines& l) {
+  kyv::testing::ScopedEnv file("SSL_CERT_FILE", files_.caCert);  // trusts the CA, which did not sign this one
+  kyv::testing::ScopedEnv folder("SSL_CERT_DIR", dir_ / "no-certs");
+  auto errors = [](const kyv::testing::LogCapture& l) {
     size_t n = 0;
-    for (const auto& [level, text] : l.Get()) n += level == LogLevel::kError;
+    for (const auto& [level, text] : l.Lines()) n += level == LogLevel::kError;
     return n;
   };
   // Several polls after the first refusal: still one line for the outage.
   const Outcome out = MineOverHttps(
-      dir_, {files_.selfSignedCert, files_.selfSignedKey}, [&](Lines& l) { return errors(l) > 0; },
+      dir_, {files_.selfSignedCert, files_.selfSignedKey},
+      [&](const kyv::testing::LogCapture& l) { return errors(l) > 0; },
       std::chrono::milliseconds(400));
 
   std::vector<std::string> errorLines;

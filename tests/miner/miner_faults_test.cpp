@@ -6,6 +6,7 @@
 
 #include "fake_pool.h"
 #include "hostile_pool.h"
+#include "kyv/testing/log_capture.h"
 #include "kyv/miner/miner.h"
 #include "plot_fixture.h"
 
@@ -14,28 +15,6 @@ namespace {
 
 using testing::FakePool;
 using testing::Reply;
-
-struct Lines : LogSink {
-  std::mutex mu;
-  std::vector<std::string> lines;
-  void Write(const LogRecord& r) override {
-    std::lock_guard lock(mu);
-    lines.push_back(std::string(LogLevelName(r.level)) + " " + std::string(r.message));
-  }
-  size_t Count(const std::string& fragment) {
-    std::lock_guard lock(mu);
-    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-      return l.find(fragment) != std::string::npos;
-    }));
-  }
-  bool WaitFor(const std::string& fragment, size_t n = 1) {
-    for (int i = 0; i < 1000; ++i) {
-      if (Count(fragment) >= n) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
-};
 
 std::string Info(uint64_t height, const char* sig) {
   return R"({"height":)" + std::to_string(height) + R"(,"generationSignature":")" + sig + R"(","baseTarget":70312})";
@@ -48,7 +27,7 @@ constexpr const char* kSigB = "2a0757c8af2aa43b29515c872385ede31d0742b1ea29b93a1
 // one error line; plot directories that appear, fill or vanish between
 // rounds are picked up at the next round; mining never stops.
 TEST(MinerFaults, OutagesBadAnswersAndChangingDirectories) {
-  testing::ScratchDir dir("faults");
+  testing::TempFolder dir("faults");
   const auto a = dir / "a";
   const auto b = dir / "b";
   testing::WritePlot(a, 3, 0, 1);
@@ -56,52 +35,52 @@ TEST(MinerFaults, OutagesBadAnswersAndChangingDirectories) {
   Settings settings;
   settings.url = "http://127.0.0.1:" + std::to_string(port);
   settings.get_mining_info_interval = 20;
-  settings.plot_dirs = {a.string(), b.string()};
+  settings.plot_dirs = {a, b};
   settings.cpu_worker_task_count = 2;
 
-  auto* lines = new Lines;
+  kyv::testing::LogCapture lines;
   Logger log;
-  log.AddSink(std::unique_ptr<LogSink>(lines));
+  log.AddSink(lines.Sink());
   Miner miner(settings, log);
   std::thread run([&] { EXPECT_EQ(miner.Run(), 0); });
 
-  ASSERT_TRUE(lines->WaitFor("ERROR getMiningInfo: cannot reach the pool at " + settings.url + ": connection refused"));
-  EXPECT_TRUE(lines->WaitFor("path=" + b.string() + ", files=0, size=0.0000 TiB"));
+  ASSERT_TRUE(lines.WaitFor("ERROR getMiningInfo: cannot reach the pool at " + settings.url + ": connection refused"));
+  EXPECT_TRUE(lines.WaitFor("path=" + b + ", files=0, size=0.0000 TiB"));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // several failed polls
   {
     FakePool pool(port);
     pool.OnMiningInfo(Reply(200, "{not json"));
     pool.Listen();
-    ASSERT_TRUE(lines->WaitFor("INFO getMiningInfo: outage resolved."));
-    ASSERT_TRUE(lines->WaitFor("ERROR malformed mining info"));
+    ASSERT_TRUE(lines.WaitFor("INFO getMiningInfo: outage resolved."));
+    ASSERT_TRUE(lines.WaitFor("ERROR malformed mining info"));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     pool.OnMiningInfo(Reply(200, Info(500000, kSigA)));
-    ASSERT_TRUE(lines->WaitFor("INFO new block: height=500000, scoop=3696"));
-    ASSERT_TRUE(lines->WaitFor("INFO round finished: roundtime="));
+    ASSERT_TRUE(lines.WaitFor("INFO new block: height=500000, scoop=3696"));
+    ASSERT_TRUE(lines.WaitFor("INFO round finished: roundtime="));
 
     // A plot finished in b, and a gone: the next round mines b's file only.
     testing::WritePlot(b, 4, 0, 2);
     std::filesystem::remove_all(a);
     pool.OnMiningInfo(Reply(200, Info(41189, kSigB)));
-    ASSERT_TRUE(lines->WaitFor("INFO new block: height=41189, scoop=30"));
-    ASSERT_TRUE(lines->WaitFor("round finished: roundtime=", 2));
-    EXPECT_EQ(lines->Count("WARN plot directory not found: " + a.string()), 1u);
-    EXPECT_EQ(lines->Count("INFO path=" + b.string() + ", files=1, size=0.0000 TiB"), 1u);
-    EXPECT_EQ(lines->Count("INFO plot files loaded: total drives=1, total capacity=0.0000 TiB"), 2u);  // at start and after the change
+    ASSERT_TRUE(lines.WaitFor("INFO new block: height=41189, scoop=30"));
+    ASSERT_TRUE(lines.WaitFor("round finished: roundtime=", 2));
+    EXPECT_EQ(lines.Count("WARN plot directory not found: " + a), 1u);
+    EXPECT_EQ(lines.Count("INFO path=" + b + ", files=1, size=0.0000 TiB"), 1u);
+    EXPECT_EQ(lines.Count("INFO plot files loaded: total drives=1, total capacity=0.0000 TiB"), 2u);  // at start and after the change
     miner.Stop();
     run.join();
   }
-  EXPECT_EQ(lines->Count("cannot reach the pool"), 1u);
-  EXPECT_EQ(lines->Count("outage resolved."), 1u);
-  EXPECT_EQ(lines->Count("malformed mining info"), 1u);
-  EXPECT_EQ(lines->Count("new block:"), 2u);
+  EXPECT_EQ(lines.Count("cannot reach the pool"), 1u);
+  EXPECT_EQ(lines.Count("outage resolved."), 1u);
+  EXPECT_EQ(lines.Count("malformed mining info"), 1u);
+  EXPECT_EQ(lines.Count("new block:"), 2u);
 }
 
 // A miner over one small plot against a scripted pool, until the test ends.
 struct MinerRun {
   MinerRun(const std::string& url, const std::filesystem::path& plots, PoolLimits limits = {})
       : miner(MakeSettings(url, plots), log, limits) {
-    log.AddSink(std::unique_ptr<LogSink>(lines));
+    log.AddSink(lines.Sink());
     thread = std::thread([this] { miner.Run(); });
   }
   ~MinerRun() {
@@ -117,7 +96,7 @@ struct MinerRun {
     s.cpu_worker_task_count = 2;
     return s;
   }
-  Lines* lines = new Lines;
+  kyv::testing::LogCapture lines;
   Logger log;
   Miner miner;
   std::thread thread;
@@ -132,7 +111,7 @@ size_t CountTargets(testing::HostilePool& pool, const std::string& fragment) {
 // getMiningInfo answered a byte at a time: one line when the exchange's
 // deadline passes, then the miner polls on and recovers.
 TEST(MinerFaults, SlowPoolIsOneLineAndTheMinerRecovers) {
-  testing::ScratchDir dir("slow");
+  testing::TempFolder dir("slow");
   std::atomic<int> polls{0};
   testing::HostilePool pool([&](const std::string& type, const std::string&) {
     if (type == "getMiningInfo" && polls++ < 2) {
@@ -146,16 +125,16 @@ TEST(MinerFaults, SlowPoolIsOneLineAndTheMinerRecovers) {
     return testing::Whole(200, Info(500000, kSigA));
   });
   MinerRun run(pool.url(), dir / "p", PoolLimits{std::chrono::milliseconds(300), kPoolAnswerLimit});
-  ASSERT_TRUE(run.lines->WaitFor("INFO new block: height=500000"));
-  EXPECT_EQ(run.lines->Count("ERROR getMiningInfo: cannot reach the pool at " + pool.url() + ": timed out after 300 ms"),
+  ASSERT_TRUE(run.lines.WaitFor("INFO new block: height=500000"));
+  EXPECT_EQ(run.lines.Count("ERROR getMiningInfo: cannot reach the pool at " + pool.url() + ": timed out after 300 ms"),
             1u);
-  EXPECT_EQ(run.lines->Count("INFO getMiningInfo: outage resolved."), 1u);
+  EXPECT_EQ(run.lines.Count("INFO getMiningInfo: outage resolved."), 1u);
 }
 
 // A round whose base target is 0 is one error line and is not mined; the
 // next good round is.
 TEST(MinerFaults, BaseTargetZeroIsRefusedAndNotMined) {
-  testing::ScratchDir dir("base0");
+  testing::TempFolder dir("base0");
   std::atomic<bool> zero{true};
   testing::HostilePool pool([&](const std::string& type, const std::string&) {
     if (type == "submitNonce") return testing::Whole(200, R"({"result":"success"})");
@@ -164,22 +143,22 @@ TEST(MinerFaults, BaseTargetZeroIsRefusedAndNotMined) {
     return testing::Whole(200, info);
   });
   MinerRun run(pool.url(), dir / "p");
-  ASSERT_TRUE(run.lines->WaitFor("ERROR mining info refused: baseTarget is 0, the round is not mined"));
+  ASSERT_TRUE(run.lines.WaitFor("ERROR mining info refused: baseTarget is 0, the round is not mined"));
   for (int i = 0; i < 500 && CountTargets(pool, "getMiningInfo") < 10; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(run.lines->Count("mining info refused"), 1u);
-  EXPECT_EQ(run.lines->Count("new block"), 0u);
+  EXPECT_EQ(run.lines.Count("mining info refused"), 1u);
+  EXPECT_EQ(run.lines.Count("new block"), 0u);
   EXPECT_EQ(CountTargets(pool, "submitNonce"), 0u);
   zero = false;
-  ASSERT_TRUE(run.lines->WaitFor("INFO new block: height=500000, scoop=3696"));
-  ASSERT_TRUE(run.lines->WaitFor("INFO deadline accepted: account=3"));
+  ASSERT_TRUE(run.lines.WaitFor("INFO new block: height=500000, scoop=3696"));
+  ASSERT_TRUE(run.lines.WaitFor("INFO deadline accepted: account=3"));
 }
 
 // getMiningInfo works while every submitNonce connection is reset: one line
 // for the submissions' outage, none for getMiningInfo, and no line at all
 // between retries; the first accepted submission resolves it.
 TEST(MinerFaults, SubmissionOutageIsTrackedApartFromMiningInfo) {
-  testing::ScratchDir dir("reset");
+  testing::TempFolder dir("reset");
   std::atomic<bool> reset{true};
   testing::HostilePool pool([&](const std::string& type, const std::string&) {
     if (type != "submitNonce") return testing::Whole(200, Info(500000, kSigA));
@@ -193,11 +172,11 @@ TEST(MinerFaults, SubmissionOutageIsTrackedApartFromMiningInfo) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(CountTargets(pool, "submitNonce"), 2u);  // the first try and one retry, 1 s apart
   reset = false;
-  ASSERT_TRUE(run.lines->WaitFor("INFO deadline accepted: account=3"));
-  EXPECT_EQ(run.lines->Count("ERROR submitNonce: cannot reach the pool at " + pool.url() + ": connection reset"), 1u);
-  EXPECT_EQ(run.lines->Count("cannot reach the pool"), 1u);
-  EXPECT_EQ(run.lines->Count("INFO submitNonce: outage resolved."), 1u);
-  EXPECT_EQ(run.lines->Count("outage resolved."), 1u);
+  ASSERT_TRUE(run.lines.WaitFor("INFO deadline accepted: account=3"));
+  EXPECT_EQ(run.lines.Count("ERROR submitNonce: cannot reach the pool at " + pool.url() + ": connection reset"), 1u);
+  EXPECT_EQ(run.lines.Count("cannot reach the pool"), 1u);
+  EXPECT_EQ(run.lines.Count("INFO submitNonce: outage resolved."), 1u);
+  EXPECT_EQ(run.lines.Count("outage resolved."), 1u);
 }
 
 TEST(MinerFaults, UnusableUrlEndsRunWithStatusOne) {

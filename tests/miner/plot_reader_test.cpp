@@ -17,10 +17,10 @@ uint8_t ByteAt(uint64_t i) { return static_cast<uint8_t>((i * 2654435761u) >> 13
 // runs past its end.
 constexpr uint64_t kFileBytes = 64 * kDirectAlignment + 100;
 
-std::string WriteFile(const testing::ScratchDir& dir) {
+std::string WriteFile(const testing::TempFolder& dir) {
   std::vector<char> bytes(kFileBytes);
   for (uint64_t i = 0; i < kFileBytes; ++i) bytes[i] = static_cast<char>(ByteAt(i));
-  const std::string path = (dir / "data").string();
+  const std::string path = dir / "data";
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
@@ -28,7 +28,7 @@ std::string WriteFile(const testing::ScratchDir& dir) {
 // Several threads read through one open file at once, as a drive's reads in
 // flight do; every window gets its own bytes.
 TEST(PlotReader, ConcurrentAlignedReadsGetTheirOwnBytes) {
-  testing::ScratchDir dir("reader");
+  testing::TempFolder dir("reader");
   auto reader = PlotReader::Open(WriteFile(dir), true);
   ASSERT_TRUE(reader.ok()) << reader.message();
   constexpr unsigned kThreads = 4;
@@ -57,7 +57,7 @@ TEST(PlotReader, ConcurrentAlignedReadsGetTheirOwnBytes) {
 }
 
 TEST(PlotReader, WindowPastTheEndNeedsOnlyWhatTheFileHolds) {
-  testing::ScratchDir dir("reader-end");
+  testing::TempFolder dir("reader-end");
   const std::string path = WriteFile(dir);
   auto reader = PlotReader::Open(path, true);
   ASSERT_TRUE(reader.ok()) << reader.message();
@@ -72,7 +72,7 @@ TEST(PlotReader, WindowPastTheEndNeedsOnlyWhatTheFileHolds) {
   ASSERT_FALSE(shortRead.ok());
   EXPECT_NE(shortRead.message().find(path), std::string::npos) << shortRead.message();
 
-  auto missing = PlotReader::Open((dir / "missing").string(), true);
+  auto missing = PlotReader::Open(dir / "missing", true);
   ASSERT_FALSE(missing.ok());
   EXPECT_NE(missing.message().find("missing"), std::string::npos) << missing.message();
 }

@@ -17,8 +17,8 @@ void Touch(const std::filesystem::path& p, size_t bytes) {
 }
 
 TEST(PlotScan, KeepsFinishedPoc2FilesOnly) {
-  testing::ScratchDir dir("scan");
-  const auto a = dir / "a";
+  testing::TempFolder dir("scan");
+  const std::filesystem::path a = dir / "a";
   std::filesystem::create_directories(a);
   Touch(a / "123_0_2", 2 * 262144);
   Touch(a / "123_2_1", 262144);
@@ -28,7 +28,7 @@ TEST(PlotScan, KeepsFinishedPoc2FilesOnly) {
   Touch(a / "notes.txt", 10);
   std::filesystem::create_directories(a / "123_20_1");  // a folder with a plot name
 
-  const PlotSet set = ScanPlotDirs({a.string(), (dir / "missing").string(), a.string()});
+  const PlotSet set = ScanPlotDirs({a.string(), dir / "missing", a.string()});
   ASSERT_EQ(set.dirs.size(), 2u);  // the duplicate entry is mined once
   const PlotDir& d = set.dirs[0];
   ASSERT_EQ(d.files.size(), 2u);
@@ -50,9 +50,9 @@ TEST(PlotScan, KeepsFinishedPoc2FilesOnly) {
 // mined and counted once: plot files are told apart by the file itself, not
 // by its path. Each repeated folder is warned about once and lists no files.
 TEST(PlotScan, ThePlotsOfAFolderListedUnderSeveralNamesCountOnce) {
-  testing::ScratchDir dir("dupes");
-  const auto p = dir / "p";
-  const auto q = dir / "q";
+  testing::TempFolder dir("dupes");
+  const std::filesystem::path p = dir / "p";
+  const std::filesystem::path q = dir / "q";
   std::filesystem::create_directories(p);
   std::filesystem::create_directories(q);
   Touch(p / "7_0_2", 2 * 262144);
@@ -63,7 +63,7 @@ TEST(PlotScan, ThePlotsOfAFolderListedUnderSeveralNamesCountOnce) {
                                     (p / ".." / "p").string(), q.string()};
   std::error_code symlinked;
   std::filesystem::create_directory_symlink(p, dir / "link", symlinked);
-  if (!symlinked) names.push_back((dir / "link").string());
+  if (!symlinked) names.push_back(dir / "link");
   if (p.string().front() == '/') names.push_back("/" + p.string());  // //p names p on POSIX
 
   const PlotSet set = ScanPlotDirs(names);

@@ -4,6 +4,7 @@
 
 #include "fake_pool.h"
 #include "kyv/miner/submitter.h"
+#include "kyv/testing/log_capture.h"
 
 namespace kyv::miner {
 namespace {
@@ -13,19 +14,6 @@ using testing::Reply;
 
 constexpr const char* kInfo =
     R"({"height":"42","generationSignature":"6ec823b5fd86c4aee9f7c3453cacaf4a43296f48ede77e70060ca8225c2855d0","baseTarget":"70312","targetDeadline":"1000"})";
-
-struct Lines : LogSink {
-  std::mutex mu;
-  std::vector<std::string> lines;
-  void Write(const LogRecord& r) override {
-    std::lock_guard lock(mu);
-    lines.push_back(std::string(LogLevelName(r.level)) + " " + std::string(r.message));
-  }
-  std::vector<std::string> Get() {
-    std::lock_guard lock(mu);
-    return lines;
-  }
-};
 
 TEST(PoolUrl, Splits) {
   struct Case {
@@ -107,9 +95,9 @@ TEST(Submitter, SubmitsImprovementsRetriesAndLogsRefusals) {
     }
   });
   pool.Listen();
-  auto* lines = new Lines;
+  kyv::testing::LogCapture lines;
   Logger log;
-  log.AddSink(std::unique_ptr<LogSink>(lines));
+  log.AddSink(lines.Sink());
   FaultLatch network(log, "outage resolved.");
   {
     auto client = PoolClient::Create(pool.url(), ClientIdentity{});
@@ -122,12 +110,12 @@ TEST(Submitter, SubmitsImprovementsRetriesAndLogsRefusals) {
     submitter.Offer(Found{41, 1, 13, 1, "1_0_8", "/plots/a/1_0_8"});     // another round
     submitter.Offer(Found{42, 9, 14, 7, "9_0_8", "/plots/b/9_0_8"});
     for (int i = 0; i < 500; ++i) {
-      const auto got = lines->Get();
+      const auto got = lines.Texts();
       if (got.size() >= 3) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
-  const auto got = lines->Get();
+  const auto got = lines.Texts();
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0].rfind("WARN pool busy: code=429", 0), 0u) << got[0];
   EXPECT_EQ(got[1], "INFO deadline accepted: account=1, nonce=10, deadline=500");

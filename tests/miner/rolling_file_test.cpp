@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "kyv/testing/temp_folder.h"
+
 namespace kyv::miner {
 namespace {
 
@@ -22,16 +24,11 @@ std::string Slurp(const fs::path& p) {
 
 class RollingFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("kyv-rolling-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  kyv::testing::TempFolder dir_{"rolling"};
 };
 
 TEST_F(RollingFileTest, RollsAtTheLimitAndKeepsMaxFiles) {
-  auto file = RollingFile::Open((dir_ / "log").string(), 25, 3);
+  auto file = RollingFile::Open(dir_ / "log", 25, 3);
   ASSERT_TRUE(file.ok()) << file.message();
   for (int i = 0; i < 7; ++i) (*file)->Write("line " + std::to_string(i) + " 123456\n");  // 14 bytes
   // Each file holds one line (two would pass 25 bytes); three files are kept.
@@ -43,11 +40,11 @@ TEST_F(RollingFileTest, RollsAtTheLimitAndKeepsMaxFiles) {
 
 TEST_F(RollingFileTest, AppendsAcrossRestartsAndCountsExistingSize) {
   {
-    auto file = RollingFile::Open((dir_ / "log").string(), 30, 2);
+    auto file = RollingFile::Open(dir_ / "log", 30, 2);
     ASSERT_TRUE(file.ok());
     (*file)->Write("first 0123456789\n");  // 17 bytes
   }
-  auto file = RollingFile::Open((dir_ / "log").string(), 30, 2);
+  auto file = RollingFile::Open(dir_ / "log", 30, 2);
   ASSERT_TRUE(file.ok());
   (*file)->Write("second 012345678\n");  // would make 34 > 30: rolls first
   EXPECT_EQ(Slurp(dir_ / "log/kyv-mine.1.log"), "first 0123456789\n");
@@ -55,9 +52,8 @@ TEST_F(RollingFileTest, AppendsAcrossRestartsAndCountsExistingSize) {
 }
 
 TEST_F(RollingFileTest, OpenFailsWhenTheFolderCannotBeMade) {
-  fs::create_directories(dir_);
   std::ofstream(dir_ / "log") << "a file where the folder should be";
-  auto file = RollingFile::Open((dir_ / "log").string(), 100, 2);
+  auto file = RollingFile::Open(dir_ / "log", 100, 2);
   EXPECT_FALSE(file.ok());
 }
 
@@ -92,14 +88,14 @@ TEST_F(RollingFileTest, FullDiskIsReportedOnceToTheOtherSinks) {
   fs::create_directories(dir_ / "log");
   const fs::path log = dir_ / "log/kyv-mine.log";
   fs::create_symlink("/dev/full", log);
-  auto file = RollingFile::Open((dir_ / "log").string(), 1 << 20, 2);
+  auto file = RollingFile::Open(dir_ / "log", 1 << 20, 2);
   ASSERT_TRUE(file.ok()) << file.message();
   auto* records = new Records;
   Logger logger;
   logger.AddSink(MakeFileSink(*LogPattern::Compile("{m}{n}"), std::move(*file)));
   logger.AddSink(std::unique_ptr<LogSink>(records));
   for (int i = 0; i < 5; ++i) logger.Info("line " + std::to_string(i));
-  const std::string dropping = "WARN cannot write the log file " + (dir_ / "log").string() +
+  const std::string dropping = "WARN cannot write the log file " + dir_ / "log" +
                                "/kyv-mine.log: No space left on device; log lines are dropped until it can be "
                                "written again";
   EXPECT_EQ(records->lines, (std::vector<std::string>{"INFO line 0", dropping, "INFO line 1", "INFO line 2",

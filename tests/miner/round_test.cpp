@@ -10,6 +10,7 @@
 #include "kyv/miner/plot_scan.h"
 #include "kyv/miner/pool_protocol.h"
 #include "kyv/poc/mining.h"
+#include "kyv/testing/log_capture.h"
 #include "plot_fixture.h"
 
 namespace kyv::miner {
@@ -46,12 +47,6 @@ struct Sink {
   }
 };
 
-struct LineSink : LogSink {
-  explicit LineSink(std::vector<std::string>& out) : lines(out) {}
-  void Write(const LogRecord& r) override { lines.emplace_back(r.message); }
-  std::vector<std::string>& lines;
-};
-
 RoundParams ParamsFromPool(const std::string& sig, uint64_t height, uint64_t base_target) {
   auto info = ParseMiningInfo(R"({"height":")" + std::to_string(height) + R"(","generationSignature":")" + sig +
                               R"(","baseTarget":")" + std::to_string(base_target) + R"("})");
@@ -75,9 +70,9 @@ TEST(Round, PublishedVectorsThroughTheMiner) {
        3696, 190678252334964ull},
   };
   for (const auto& v : vectors) {
-    testing::ScratchDir dir("vector");
+    testing::TempFolder dir("vector");
     testing::WritePlot(dir / "plots", v.account, v.nonce, 1);
-    const PlotSet plots = ScanPlotDirs({(dir / "plots").string()});
+    const PlotSet plots = ScanPlotDirs({dir / "plots"});
     ASSERT_EQ(plots.total_bytes, 262144u);
     const RoundParams params = ParamsFromPool(v.sig, v.height, v.base_target);
     EXPECT_EQ(params.scoop, v.scoop);
@@ -99,7 +94,7 @@ TEST(Round, PublishedVectorsThroughTheMiner) {
 // a file read by several readers at once and buffers hashed in pieces: the
 // round's best per account is the brute-force best over every nonce.
 TEST(Round, FindsTheBestDeadlineOfEveryAccount) {
-  testing::ScratchDir dir("round");
+  testing::TempFolder dir("round");
   struct Plot {
     uint64_t account, start, nonces;
   } plots[] = {{111, 0, 70}, {111, 500, 5}, {222, 10, 20}};
@@ -117,7 +112,7 @@ TEST(Round, FindsTheBestDeadlineOfEveryAccount) {
       if (!added && d < it->second.first) it->second = {d, n};
     }
   }
-  const PlotSet set = ScanPlotDirs({(dir / "p").string()});
+  const PlotSet set = ScanPlotDirs({dir / "p"});
   struct Setup {
     unsigned workers, readsInFlight, buffers;
     size_t pieceBytes;
@@ -148,15 +143,15 @@ TEST(Round, FindsTheBestDeadlineOfEveryAccount) {
 }
 
 TEST(Round, UnreadableFileIsLoggedAndSkipped) {
-  testing::ScratchDir dir("fault");
+  testing::TempFolder dir("fault");
   testing::WritePlot(dir / "p", 5, 0, 2);
   testing::WritePlot(dir / "p", 6, 0, 1);
-  const PlotSet set = ScanPlotDirs({(dir / "p").string()});
+  const PlotSet set = ScanPlotDirs({dir / "p"});
   ASSERT_EQ(set.drives.at(0).size(), 2u);
   std::filesystem::resize_file(dir / "p/5_0_2", 1000);  // truncated after the scan
-  std::vector<std::string> lines;
+  kyv::testing::LogCapture capture;
   Logger log;
-  log.AddSink(std::make_unique<LineSink>(lines));
+  log.AddSink(capture.Sink());
   Sink sink;
   RoundParams params = ParamsFromPool("6ec823b5fd86c4aee9f7c3453cacaf4a43296f48ede77e70060ca8225c2855d0", 1, 1);
   HashPool pool(1);
@@ -166,14 +161,15 @@ TEST(Round, UnreadableFileIsLoggedAndSkipped) {
   }
   EXPECT_EQ(sink.best.count(5), 0u);
   EXPECT_EQ(sink.best.count(6), 1u);
+  const std::vector<std::string> lines = capture.Messages();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("5_0_2"), std::string::npos) << lines[0];
 }
 
 TEST(Round, AbandonStopsWithoutFinishing) {
-  testing::ScratchDir dir("abandon");
+  testing::TempFolder dir("abandon");
   testing::WritePlot(dir / "p", 7, 0, 64);
-  PlotSet set = ScanPlotDirs({(dir / "p").string()});
+  PlotSet set = ScanPlotDirs({dir / "p"});
   // The same file many times over, and the first finding holds its hashing
   // thread until the round is abandoned: the round is under way and cannot
   // have finished when Abandon comes.

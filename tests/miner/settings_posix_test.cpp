@@ -16,9 +16,9 @@ namespace kyv::miner {
 namespace {
 
 TEST(SettingsPosix, FifoAndDeviceAreRefusedWithoutWaiting) {
-  testing::ScratchDir dir("settings-special");
-  const std::string fifo = (dir / "fifo.yaml").string();
-  const std::string zero = (dir / "zero.yaml").string();
+  testing::TempFolder dir("settings-special");
+  const std::string fifo = dir / "fifo.yaml";
+  const std::string zero = dir / "zero.yaml";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
   for (const std::string& path : {fifo, zero}) {

@@ -22,15 +22,4 @@ RunningChild StartChild(const std::vector<std::string>& args) {
   return child;
 }
 
-std::string ReadAll(const std::shared_ptr<platform::ReadEnd>& source) {
-  std::string all;
-  char buf[1000];
-  for (;;) {
-    Result<size_t> got = source->Read(buf, sizeof buf);
-    if (!got.ok()) return all + "<failed: " + got.message() + ">";
-    if (*got == 0) return all;
-    all.append(buf, *got);
-  }
-}
-
 }  // namespace kyv::testing

@@ -8,6 +8,7 @@
 
 #include "kyv/platform/pipe.h"
 #include "kyv/platform/process.h"
+#include "kyv/testing/child_program.h"
 
 namespace kyv::testing {
 
@@ -21,8 +22,5 @@ struct RunningChild {
 
 // Starts kyv_test_child with args; fails the calling test on a start failure.
 RunningChild StartChild(const std::vector<std::string>& args);
-
-// Everything until the end of the stream (or a failure, as "<failed: msg>").
-std::string ReadAll(const std::shared_ptr<platform::ReadEnd>& source);
 
 }  // namespace kyv::testing

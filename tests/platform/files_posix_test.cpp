@@ -6,17 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <string>
 
 #include "kyv/platform/files.h"
-#include "test_folder.h"
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::platform {
 namespace {
 
-using testing::TestFolder;
+using kyv::testing::TempFolder;
 
 unsigned ModeOf(const std::string& path) {
   struct stat info{};
@@ -36,8 +38,19 @@ class ScopedUmask {
   mode_t old_;
 };
 
+// /dev/full refuses every write with ENOSPC; the quota's EDQUOT counts too,
+// and a Windows code of the same number does not.
+TEST(FilesPosix, DiskFullIsToldApart) {
+  Status full = WriteWholeFile("/dev/full", "x", 0644);
+  ASSERT_FALSE(full.ok());
+  EXPECT_TRUE(IsDiskFull(full.error())) << full.message();
+  EXPECT_TRUE(IsDiskFull(Fail("quota", ErrnoCode(EDQUOT))));
+  EXPECT_FALSE(IsDiskFull(Fail("missing", ErrnoCode(ENOENT))));
+  EXPECT_FALSE(IsDiskFull(Fail("other domain", WindowsCode(ENOSPC))));
+}
+
 TEST(FilesPosix, ReplaceGivesNewFilesTheUmaskModeAndKeepsOldModes) {
-  TestFolder folder;
+  TempFolder folder;
   for (mode_t mask : {022, 027, 077}) {
     ScopedUmask umask(mask);
     const std::string path = folder / ("new" + std::to_string(mask));
@@ -55,7 +68,7 @@ TEST(FilesPosix, ReplaceGivesNewFilesTheUmaskModeAndKeepsOldModes) {
 // had, so that the next reader of a rewritten settings file can open it; the
 // other bits are kept.
 TEST(FilesPosix, ReplacedFileIsAlwaysReadableAndWritableByItsOwner) {
-  TestFolder folder;
+  TempFolder folder;
   const struct {
     mode_t before, after;
   } cases[] = {{0000, 0600}, {0444, 0644}, {0200, 0600}, {0070, 0670}, {0755, 0755}};
@@ -80,7 +93,7 @@ TEST(FilesPosix, ReplacedFileIsAlwaysReadableAndWritableByItsOwner) {
 // at once: opening never waits for a writer, nothing is read from a device
 // without an end.
 TEST(FilesPosix, ReadRegularFileRefusesFifosAndDevicesWithoutWaiting) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string fifo = folder / "fifo.yaml";
   const std::string zero = folder / "zero.yaml";
   const std::string linked = folder / "linked.yaml";
@@ -104,7 +117,7 @@ TEST(FilesPosix, ReadRegularFileRefusesFifosAndDevicesWithoutWaiting) {
 }
 
 TEST(FilesPosix, WriteWholeFileMakesAnExistingProgramRunnable) {
-  TestFolder folder;
+  TempFolder folder;
   ScopedUmask umask(022);
   const std::string program = folder / "scavenger.exe";
   ASSERT_TRUE(WriteWholeFile(program, "old", 0644).ok());
@@ -121,7 +134,7 @@ TEST(FilesPosix, WriteWholeFileMakesAnExistingProgramRunnable) {
 
 TEST(FilesPosix, ReplaceInAReadOnlyFolderLeavesTheOldFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder / "config.yaml";
   ASSERT_TRUE(WriteWholeFile(path, "old content", 0644).ok());
   ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
@@ -135,7 +148,7 @@ TEST(FilesPosix, ReplaceInAReadOnlyFolderLeavesTheOldFile) {
 // A write that fails part way (here: the file size limit) removes the
 // temporary file and leaves the old content; this also runs as superuser.
 TEST(FilesPosix, ReplaceThatFailsWhileWritingLeavesTheOldFile) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder / "config.yaml";
   ASSERT_TRUE(WriteWholeFile(path, "old content", 0644).ok());
 

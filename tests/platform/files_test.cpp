@@ -3,18 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "system_texts.h"
-#include "test_folder.h"
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::platform {
 namespace {
 
-using testing::TestFolder;
+using kyv::testing::TempFolder;
 
 TEST(Files, WriteReadAndReplace) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder / "config.yaml";
   const std::string binary("a\0b\r\n\xff", 6);
   ASSERT_TRUE(WriteWholeFile(path, "first, longer content", 0644).ok());
@@ -32,7 +33,7 @@ TEST(Files, WriteReadAndReplace) {
 }
 
 TEST(Files, FailuresNameThePath) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string missing = folder / "missing/file";
   EXPECT_EQ(ReadWholeFile(missing).message(), missing + ": " + testing::NoSuchFolderText());
   EXPECT_EQ(WriteWholeFile(missing, "x", 0644).message(), missing + ": " + testing::NoSuchFolderText());
@@ -44,7 +45,7 @@ TEST(Files, FailuresNameThePath) {
 
 // Settings files are read only when they are regular files of a bounded size.
 TEST(Files, ReadRegularFileTakesOnlyRegularFilesUpToTheLimit) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string exact = folder / "exact.yaml";
   const std::string larger = folder / "larger.yaml";
   ASSERT_TRUE(WriteWholeFile(exact, std::string(1000, 'a'), 0644).ok());
@@ -62,7 +63,7 @@ TEST(Files, ReadRegularFileTakesOnlyRegularFilesUpToTheLimit) {
 }
 
 TEST(Files, PathExistsAndCreateDirectory) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string sub = folder / "miner";
   EXPECT_FALSE(PathExists(sub));
   EXPECT_FALSE(PathExists(""));

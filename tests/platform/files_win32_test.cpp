@@ -9,12 +9,12 @@
 
 #include "kyv/platform/files.h"
 #include "kyv/platform/volume_space.h"
-#include "test_folder.h"
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::platform {
 namespace {
 
-using testing::TestFolder;
+using kyv::testing::TempFolder;
 
 size_t EntriesIn(const std::filesystem::path& folder) {
   size_t entries = 0;
@@ -23,7 +23,7 @@ size_t EntriesIn(const std::filesystem::path& folder) {
 }
 
 TEST(FilesWin32, NonAsciiPathsReachTheSystemAsUtf16) {
-  TestFolder folder;
+  TempFolder folder;
   // "汉字 ü" and "配置.yaml" in UTF-8, and the same names in UTF-16.
   // Joined by hand: std::filesystem would read the UTF-8 in the ANSI code page.
   const std::string sub = folder.path() + "\\\xE6\xB1\x89\xE5\xAD\x97 \xC3\xBC";
@@ -48,22 +48,31 @@ TEST(FilesWin32, NonAsciiPathsReachTheSystemAsUtf16) {
 // MoveFileExW cannot replace a folder; a read-only file would do as well on
 // Windows, but wine replaces that one.
 TEST(FilesWin32, RefusedRenameLeavesTheOldContentAndNoTemporaryFile) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder / "config.yaml";
   ASSERT_TRUE(CreateDirectory(path, 0755).ok());
   ASSERT_TRUE(WriteWholeFile(path + "\\inside", "old content", 0644).ok());
   Status replaced = ReplaceFileAtomically(path, "new content");
   ASSERT_FALSE(replaced.ok());
-  EXPECT_EQ(replaced.error().code, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(replaced.error().code, WindowsCode(ERROR_ACCESS_DENIED));
   EXPECT_EQ(replaced.message().rfind(path + ": ", 0), 0u) << replaced.message();
   EXPECT_EQ(*ReadWholeFile(path + "\\inside"), "old content");
   EXPECT_EQ(EntriesIn(folder.path()), 1u);
 }
 
+// Both of the system's disk-full codes count; an errno of the same number
+// does not.
+TEST(FilesWin32, DiskFullIsToldApart) {
+  EXPECT_TRUE(IsDiskFull(Fail("full", WindowsCode(ERROR_DISK_FULL))));
+  EXPECT_TRUE(IsDiskFull(Fail("full", WindowsCode(ERROR_HANDLE_DISK_FULL))));
+  EXPECT_FALSE(IsDiskFull(Fail("missing", WindowsCode(ERROR_FILE_NOT_FOUND))));
+  EXPECT_FALSE(IsDiskFull(Fail("other domain", ErrnoCode(ERROR_DISK_FULL))));
+}
+
 // A replaced read-only file becomes an ordinary, writable one, so that the
 // next save and every reader can open it.
 TEST(FilesWin32, ReplacedReadOnlyFileBecomesWritable) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder / "config.yaml";
   ASSERT_TRUE(WriteWholeFile(path, "old", 0644).ok());
   ASSERT_TRUE(::SetFileAttributesW(std::filesystem::path(path).c_str(), FILE_ATTRIBUTE_READONLY));

@@ -6,13 +6,13 @@
 
 #include "kyv/platform/files.h"
 #include "kyv/platform/held_file.h"
-#include "test_folder.h"
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::platform {
 namespace {
 
 TEST(HeldFilePosix, WritesTheFileRunnable) {
-  testing::TestFolder folder;
+  testing::TempFolder folder;
   const std::string tool = folder / "XPlotter.exe";
   ASSERT_TRUE(WriteAndHoldFile(tool, "program", 0755).ok());
   EXPECT_EQ(*ReadWholeFile(tool), "program");

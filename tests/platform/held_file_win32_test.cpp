@@ -9,12 +9,12 @@
 #include "kyv/platform/files.h"
 #include "kyv/platform/held_file.h"
 #include "kyv/platform/system.h"
-#include "test_folder.h"
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::platform {
 namespace {
 
-using testing::TestFolder;
+using testing::TempFolder;
 
 // Runs `cmd.exe /c <command...>` to its end, its output drained.
 void RunShell(const std::vector<std::string>& command) {
@@ -34,7 +34,7 @@ void RunShell(const std::vector<std::string>& command) {
 }
 
 TEST(HeldFileWin32, OtherProcessesCannotChangeAHeldToolWhichStillStarts) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string tool = folder / "XPlotter.exe";
   const std::string other = folder / "other.exe";
   const Result<std::string> program = ReadWholeFile(testing::TestChildPath());

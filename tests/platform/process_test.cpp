@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "child_fixture.h"
 #include "kyv/platform/files.h"
 #include "system_texts.h"
-#include "test_folder.h"
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::platform {
 namespace {
@@ -60,7 +61,7 @@ TEST(Process, ArgumentVectorPassedExactly) {
 // The program path reaches the system whole: a blank and non-ASCII letters
 // in its folder (UTF-16 on Windows).
 TEST(Process, ProgramPathWithBlankAndNonAsciiLetters) {
-  testing::TestFolder scratch;
+  kyv::testing::TempFolder scratch;
   const std::string folder = scratch.path() + "/dir \xE6\xB1\x89\xE5\xAD\x97";
   const std::string original = testing::TestChildPath();
   const std::string program = folder + "/" + original.substr(original.find_last_of("/\\") + 1);
@@ -79,7 +80,7 @@ TEST(Process, ProgramPathWithBlankAndNonAsciiLetters) {
 }
 
 TEST(Process, StartFailuresCarryTheSystemMessage) {
-  testing::TestFolder scratch;
+  kyv::testing::TempFolder scratch;
   const std::string folder = scratch.path();
   const std::string notExecutable = folder + "/plain.txt";
   ASSERT_TRUE(WriteWholeFile(notExecutable, "#!/bin/sh\necho hi\n", 0644).ok());
@@ -102,7 +103,8 @@ TEST(Process, StartFailuresCarryTheSystemMessage) {
     Result<std::shared_ptr<Process>> started = Process::Start({c.program, c.args, false}, *out, *err);
     ASSERT_FALSE(started.ok()) << c.program;
     EXPECT_EQ(started.message(), c.message);
-    EXPECT_NE(started.error().code, 0);
+    EXPECT_NE(started.error().code.value, 0);
+    EXPECT_EQ(started.error().code.domain, testing::kSystemDomain);
     // The pipes are left as they were, for their owner to close.
     EXPECT_TRUE(out->HasWriteEnd());
   }

@@ -10,33 +10,12 @@
 #include <string>
 
 #include "kyv/platform/system.h"
+#include "kyv/testing/scoped_env.h"
 
 namespace kyv::platform {
 namespace {
 
-// Changes HOME for one test and puts the old value back.
-class ScopedHome {
- public:
-  explicit ScopedHome(const char* value) : old_(GetEnvironmentVariable("HOME")) {
-    if (value != nullptr) {
-      ::setenv("HOME", value, 1);
-    } else {
-      ::unsetenv("HOME");
-    }
-  }
-  ~ScopedHome() {
-    if (old_) {
-      ::setenv("HOME", old_->c_str(), 1);
-    } else {
-      ::unsetenv("HOME");
-    }
-  }
-  ScopedHome(const ScopedHome&) = delete;
-  ScopedHome& operator=(const ScopedHome&) = delete;
-
- private:
-  std::optional<std::string> old_;
-};
+using kyv::testing::ScopedEnv;
 
 TEST(SystemPosix, HomeFolderFromHomeElseThePasswordDatabase) {
   const passwd* entry = ::getpwuid(::getuid());
@@ -48,12 +27,12 @@ TEST(SystemPosix, HomeFolderFromHomeElseThePasswordDatabase) {
   };
   const Case cases[] = {{"/home/someone else", "/home/someone else"}, {nullptr, account}, {"", account}};
   for (const Case& c : cases) {
-    ScopedHome home(c.home);
+    ScopedEnv home("HOME", c.home ? std::optional<std::string>(c.home) : std::nullopt);
     Result<std::string> got = AccountHomeFolder();
     ASSERT_TRUE(got.ok()) << got.message();
     EXPECT_EQ(*got, c.expected) << (c.home ? c.home : "(unset)");
   }
-  ScopedHome empty("");
+  ScopedEnv empty("HOME", "");
   EXPECT_EQ(GetEnvironmentVariable("HOME"), std::optional<std::string>(""));
 }
 

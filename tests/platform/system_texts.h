@@ -4,7 +4,12 @@
 
 #include <string>
 
+#include "kyv/result.h"
+
 namespace kyv::testing {
+
+// The domain of the system's error codes: errno or GetLastError.
+extern const ErrorDomain kSystemDomain;
 
 std::string NoSuchFileText();    // a missing file in an existing folder
 std::string NoSuchFolderText();  // a path through a folder that is missing

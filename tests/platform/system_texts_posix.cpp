@@ -2,6 +2,8 @@
 
 namespace kyv::testing {
 
+const ErrorDomain kSystemDomain = ErrorDomain::kErrno;
+
 std::string NoSuchFileText() { return "No such file or directory"; }
 std::string NoSuchFolderText() { return "No such file or directory"; }
 std::string ExistsText() { return "File exists"; }

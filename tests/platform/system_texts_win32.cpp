@@ -7,6 +7,8 @@
 #include <string>
 
 namespace kyv::testing {
+
+const ErrorDomain kSystemDomain = ErrorDomain::kWindows;
 namespace {
 
 std::string Text(DWORD code) {

@@ -9,27 +9,12 @@
 #include <string>
 
 #include "kyv/platform/system.h"
+#include "kyv/testing/scoped_env.h"
 
 namespace kyv::platform {
 namespace {
 
-// Sets (or with nullptr removes) a variable for one scope.
-class ScopedVariable {
- public:
-  ScopedVariable(const wchar_t* name, const wchar_t* value) : name_(name) {
-    wchar_t buf[4096];
-    const DWORD length = ::GetEnvironmentVariableW(name, buf, 4096);
-    if (length > 0 && length < 4096) old_ = std::wstring(buf, length);
-    ::SetEnvironmentVariableW(name, value);
-  }
-  ~ScopedVariable() { ::SetEnvironmentVariableW(name_, old_ ? old_->c_str() : nullptr); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const wchar_t* name_;
-  std::optional<std::wstring> old_;
-};
+using kyv::testing::ScopedEnv;
 
 // The profile directory comes from the account, with backslashes, whatever
 // the environment says.
@@ -40,8 +25,8 @@ TEST(SystemWin32, HomeFolderIsTheAccountsProfileDirectory) {
   EXPECT_NE(home->find('\\'), std::string::npos) << *home;
   EXPECT_EQ(home->find('/'), std::string::npos) << *home;
 
-  ScopedVariable profile(L"USERPROFILE", L"D:\\elsewhere");
-  ScopedVariable posixHome(L"HOME", L"/home/elsewhere");
+  ScopedEnv profile("USERPROFILE", "D:\\elsewhere");
+  ScopedEnv posixHome("HOME", "/home/elsewhere");
   Result<std::string> again = AccountHomeFolder();
   ASSERT_TRUE(again.ok()) << again.message();
   EXPECT_EQ(*again, *home);
@@ -63,7 +48,11 @@ TEST(SystemWin32, EnvironmentVariablesInUtf8) {
       {L"KYV_\u53D8\u91CF", "KYV_\xE5\x8F\x98\xE9\x87\x8F", L"v", std::string("v")},
   };
   for (const Case& c : cases) {
-    ScopedVariable variable(c.wideName, c.value);
+    ScopedEnv variable(c.name, c.expected);
+    // The system holds the UTF-16 text, and reading it gives the UTF-8 back.
+    wchar_t held[4096];
+    const DWORD length = ::GetEnvironmentVariableW(c.wideName, held, 4096);
+    EXPECT_EQ(std::wstring(held, length < 4096 ? length : 0), c.value ? c.value : L"") << c.name;
     EXPECT_EQ(GetEnvironmentVariable(c.name), c.expected) << c.name;
   }
 }

@@ -1,29 +1,35 @@
 // kyv-plot as a program: exit status and the one error line, and the
 // published 128-nonce plot reproduced with one thread, many threads, small
 // memory (many batches) and after a kill and resume.
-#include <signal.h>
-
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
 
-#include "run_tool.h"
+#include "kyv/platform/system.h"
+#include "kyv/testing/child_program.h"
+#include "kyv/testing/scoped_env.h"
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::plotter {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Md5Sum;
-using testing::ReadAll;
-using testing::RunTool;
-using testing::TempDir;
+using kyv::testing::ChildProgram;
+using kyv::testing::RunProgram;
+using kyv::testing::TempFolder;
 
 const std::string kPlot = KYV_PLOT_BIN;
 const std::string kAccount = "11424087411148401423";
 const char* kPublishedMd5 = "4f81804ea010744877163a87f56fc225";
+
+std::string Md5Sum(const std::string& file) {
+  const kyv::testing::ProgramResult r = RunProgram("/usr/bin/md5sum", {file});
+  return r.exitCode == 0 ? r.out.substr(0, 32) : "md5sum failed";
+}
 
 bool OneLine(const std::string& err) {
   return !err.empty() && err.back() == '\n' && err.find('\n') == err.size() - 1 &&
@@ -33,8 +39,8 @@ bool OneLine(const std::string& err) {
 std::string TooManyThreads() { return std::to_string(4 * std::thread::hardware_concurrency() + 1); }
 
 TEST(KyvPlot, FailuresExitNonZeroWithOneLine) {
-  TempDir dir;
-  std::ofstream(dir.path() / "1_0_4") << "finished";
+  TempFolder dir;
+  std::ofstream(dir / "1_0_4") << "finished";
   const std::string d = dir.str();
   const struct {
     std::vector<std::string> args;
@@ -54,127 +60,130 @@ TEST(KyvPlot, FailuresExitNonZeroWithOneLine) {
       {{"-id", "1", "-sn", "8", "-n", "4", "-t", "2147483647", "-path", d}, "hashing threads"},
   };
   for (const auto& c : cases) {
-    const auto r = RunTool(kPlot, c.args);
+    const auto r = RunProgram(kPlot, c.args);
     EXPECT_NE(r.exitCode, 0) << c.messagePart;
     EXPECT_TRUE(OneLine(r.err)) << r.err;
     EXPECT_NE(r.err.find(c.messagePart), std::string::npos) << r.err;
   }
-  EXPECT_EQ(ReadAll(dir.path() / "1_0_4"), "finished");
-  EXPECT_FALSE(fs::exists(dir.path() / "1_8_4")) << "a refused job plotted";
-  EXPECT_FALSE(fs::exists(dir.path() / "1_8_4.plotting")) << "a refused job left a file";
-  const auto help = RunTool(kPlot, {"-h"});
+  EXPECT_EQ(kyv::testing::FileText(dir / "1_0_4"), "finished");
+  EXPECT_FALSE(fs::exists(dir / "1_8_4")) << "a refused job plotted";
+  EXPECT_FALSE(fs::exists(dir / "1_8_4.plotting")) << "a refused job left a file";
+  const auto help = RunProgram(kPlot, {"-h"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("Usage: kyv-plot -id"), std::string::npos);
 }
 
 TEST(KyvPlot, ForcingAnUnknownVariantIsAnError) {
-  TempDir dir;
-  setenv("KYV_SIMD", "avx9000", 1);
-  const auto r = RunTool(kPlot, {"-id", "1", "-sn", "0", "-n", "1", "-path", dir.str()});
-  unsetenv("KYV_SIMD");
+  TempFolder dir;
+  const auto r = [&] {
+    kyv::testing::ScopedEnv simd("KYV_SIMD", "avx9000");
+    return RunProgram(kPlot, {"-id", "1", "-sn", "0", "-n", "1", "-path", dir.str()});
+  }();
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(OneLine(r.err)) << r.err;
   EXPECT_NE(r.err.find("avx9000"), std::string::npos);
 }
 
-std::vector<std::string> PublishedPlotArgs(const TempDir& dir, const std::string& threads,
+std::vector<std::string> PublishedPlotArgs(const TempFolder& dir, const std::string& threads,
                                            const std::string& mem) {
   return {"-id", kAccount, "-sn", "0", "-n", "128", "-t", threads, "-path", dir.str(), "-mem", mem};
 }
 
 TEST(KyvPlotSlow, ReproducesPublishedPlot) {
-  // One thread in one batch; all processors; memory for a few nonces only
+  // One thread in one batch; every processor this process may run on (the
+  // plotter refuses more than 4 per processor); memory for a few nonces only
   // (-t 2 -mem 24: up to 16 MiB of hashing scratch, two buffers of 16 nonces).
-  const std::vector<std::pair<std::string, std::string>> runs = {{"1", "64"}, {"15", "1G"}, {"2", "24"}};
+  const std::string all = std::to_string(kyv::platform::LogicalProcessorCount());
+  const std::vector<std::pair<std::string, std::string>> runs = {{"1", "64"}, {all, "1G"}, {"2", "24"}};
   for (const auto& [threads, mem] : runs) {
-    TempDir dir;
-    const auto r = RunTool(kPlot, PublishedPlotArgs(dir, threads, mem));
+    TempFolder dir;
+    const auto r = RunProgram(kPlot, PublishedPlotArgs(dir, threads, mem));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("\rCPU: 128 nonces done"), std::string::npos);
-    EXPECT_EQ(Md5Sum(dir.path() / (kAccount + "_0_128")), kPublishedMd5) << "-t " << threads << " -mem " << mem;
+    EXPECT_EQ(Md5Sum(dir / (kAccount + "_0_128")), kPublishedMd5) << "-t " << threads << " -mem " << mem;
   }
 }
 
 TEST(KyvPlotSlow, ResumesAfterKill) {
-  TempDir dir, logs;
-  const fs::path record = dir.path() / (kAccount + "_0_128.progress");
-  // -t 1 -mem 12: up to 8 MiB of hashing scratch, two buffers of 8 nonces.
-  const pid_t pid =
-      testing::Spawn(kPlot, PublishedPlotArgs(dir, "1", "12"), logs.path() / "out", logs.path() / "err");
-  ASSERT_GT(pid, 0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  TempFolder dir;
+  const std::string record = dir / (kAccount + "_0_128.progress");
   // The record exists from the start; wait until it counts a flushed batch.
   auto flushed = [&] {
-    const std::string text = ReadAll(record);
+    const std::string text = kyv::testing::FileText(record);
     return !text.empty() && text.find(" 128 0\n") == std::string::npos;
   };
-  while (!flushed() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  kill(pid, SIGKILL);
-  testing::WaitExit(pid);
+  {
+    // -t 1 -mem 12: up to 8 MiB of hashing scratch, two buffers of 8 nonces.
+    ChildProgram plotting(kPlot, PublishedPlotArgs(dir, "1", "12"));
+    ASSERT_TRUE(plotting.process);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!flushed() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    plotting.Kill();
+    plotting.Wait();
+  }
   ASSERT_TRUE(flushed()) << "no batch was flushed before the deadline";
-  EXPECT_FALSE(fs::exists(dir.path() / (kAccount + "_0_128")));
+  EXPECT_FALSE(fs::exists(dir / (kAccount + "_0_128")));
 
-  const auto r = RunTool(kPlot, PublishedPlotArgs(dir, "3", "64"));
+  const auto r = RunProgram(kPlot, PublishedPlotArgs(dir, "3", "64"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out.find("\rCPU: 0 nonces done"), std::string::npos) << "did not resume: " << r.out;
-  EXPECT_EQ(Md5Sum(dir.path() / (kAccount + "_0_128")), kPublishedMd5);
+  EXPECT_EQ(Md5Sum(dir / (kAccount + "_0_128")), kPublishedMd5);
   EXPECT_FALSE(fs::exists(record));
 }
 
 // A second plotter of the file that a running one writes refuses at once,
 // and the first one finishes the plot undisturbed.
 TEST(KyvPlotSlow, SecondPlotterOfOneFileRefusesAtOnce) {
-  TempDir dir, logs;
-  const fs::path record = dir.path() / (kAccount + "_0_128.progress");
-  const pid_t first =
-      testing::Spawn(kPlot, PublishedPlotArgs(dir, "1", "12"), logs.path() / "out", logs.path() / "err");
-  ASSERT_GT(first, 0);
+  TempFolder dir;
+  const std::string record = dir / (kAccount + "_0_128.progress");
+  ChildProgram first(kPlot, PublishedPlotArgs(dir, "1", "12"));
+  ASSERT_TRUE(first.process);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  const auto second = RunTool(kPlot, PublishedPlotArgs(dir, "2", "64"));
-  const int firstExit = testing::WaitExit(first);
+  const auto second = RunProgram(kPlot, PublishedPlotArgs(dir, "2", "64"));
+  const kyv::testing::ProgramResult firstResult = first.Wait();
   EXPECT_EQ(second.exitCode, 1);
   EXPECT_TRUE(OneLine(second.err)) << second.err;
-  EXPECT_NE(second.err.find("another plotter is writing " + (dir.path() / (kAccount + "_0_128.plotting")).string()),
+  EXPECT_NE(second.err.find("another plotter is writing " + (dir / (kAccount + "_0_128.plotting"))),
             std::string::npos)
       << second.err;
   EXPECT_EQ(second.out, "");
-  ASSERT_EQ(firstExit, 0) << ReadAll(logs.path() / "err");
-  EXPECT_EQ(Md5Sum(dir.path() / (kAccount + "_0_128")), kPublishedMd5);
+  ASSERT_EQ(firstResult.exitCode, 0) << firstResult.err;
+  EXPECT_EQ(Md5Sum(dir / (kAccount + "_0_128")), kPublishedMd5);
 }
 
 // The checker over a sound plot, one byte flipped, a truncated copy, a PoC1
 // name and a missing file: one line each, non-zero exit when any is bad.
 TEST(KyvPlotSlow, CheckerFindsTheBadNonce) {
-  TempDir dir;
-  const auto made = RunTool(kPlot, {"-id", "77", "-sn", "5000", "-n", "16", "-t", "4", "-path", dir.str()});
+  TempFolder dir;
+  const auto made = RunProgram(kPlot, {"-id", "77", "-sn", "5000", "-n", "16", "-t", "4", "-path", dir.str()});
   ASSERT_EQ(made.exitCode, 0) << made.err;
-  const fs::path sound = dir.path() / "77_5000_16";
-  fs::create_directory(dir.path() / "flip");
-  fs::create_directory(dir.path() / "cut");
-  const fs::path flipped = dir.path() / "flip" / "77_5000_16";
-  const fs::path cut = dir.path() / "cut" / "77_5000_16";
+  const fs::path sound = dir / "77_5000_16";
+  fs::create_directory(dir / "flip");
+  fs::create_directory(dir / "cut");
+  const fs::path flipped = dir / "flip/77_5000_16";
+  const fs::path cut = dir / "cut/77_5000_16";
   fs::copy_file(sound, flipped);
   fs::copy_file(sound, cut);
   {
     // Scoop 2000 of nonce 5000 + 9.
     std::fstream f(flipped, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp((2000 * 16 + 9) * 64 + 17);
-    const char c = static_cast<char>(ReadAll(sound)[(2000 * 16 + 9) * 64 + 17] ^ 0x40);
+    const char c = static_cast<char>(kyv::testing::FileText(sound.string())[(2000 * 16 + 9) * 64 + 17] ^ 0x40);
     f.write(&c, 1);
   }
   fs::resize_file(cut, fs::file_size(cut) - 64);
-  const fs::path poc1 = dir.path() / "77_5000_16_16";
+  const fs::path poc1 = dir / "77_5000_16_16";
   fs::copy_file(sound, poc1);
 
-  const auto good = RunTool(kPlot, {"-check", sound.string()});
+  const auto good = RunProgram(kPlot, {"-check", sound.string()});
   EXPECT_EQ(good.exitCode, 0) << good.err;
   EXPECT_EQ(good.out, sound.string() + ": ok, 16 sampled nonces match\n");
 
-  const auto all = RunTool(kPlot, {"-check", flipped.string(), cut.string(), poc1.string(),
-                                   (dir.path() / "1_2_3").string(), sound.string(), "-samples", "3"});
+  const auto all = RunProgram(kPlot, {"-check", flipped.string(), cut.string(), poc1.string(),
+                                   (dir / "1_2_3"), sound.string(), "-samples", "3"});
   EXPECT_EQ(all.exitCode, 1) << all.err;
   std::istringstream lines(all.out);
   std::string line;
@@ -187,14 +196,14 @@ TEST(KyvPlotSlow, CheckerFindsTheBadNonce) {
   EXPECT_EQ(got[1], cut.string() + ": wrong size: " + cut.string() +
                         " has 4194240 bytes, a plot of 16 nonces has 4194304");
   EXPECT_EQ(got[2], poc1.string() + ": a PoC1 plot (its name has a stagger), not checked");
-  EXPECT_EQ(got[3].rfind((dir.path() / "1_2_3").string() + ": cannot check: opening ", 0), 0u) << got[3];
+  EXPECT_EQ(got[3].rfind((dir / "1_2_3") + ": cannot check: opening ", 0), 0u) << got[3];
   EXPECT_EQ(got[4], sound.string() + ": ok, 5 sampled nonces match");
 
-  const auto bad = RunTool(kPlot, {"-check", flipped.string(), "-samples", "64"});
+  const auto bad = RunProgram(kPlot, {"-check", flipped.string(), "-samples", "64"});
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_EQ(bad.out, flipped.string() + ": 1 of 16 sampled nonces differ, first bad nonce 5009\n");
 
-  const auto usage = RunTool(kPlot, {"-check", sound.string(), "-samples", "x"});
+  const auto usage = RunProgram(kPlot, {"-check", sound.string(), "-samples", "x"});
   EXPECT_EQ(usage.exitCode, 2);
   EXPECT_TRUE(OneLine(usage.err)) << usage.err;
 }

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,15 +13,18 @@
 #include <gtest/gtest.h>
 
 #include "kyv/plotter/cpu_producer.h"
+#include "kyv/platform/files.h"
 #include "kyv/plotter/run_plot.h"
 #include "kyv/poc/nonce.h"
 #include "kyv/poc/plot_file.h"
+#include "kyv/testing/temp_folder.h"
 #include "plot_io.h"
 
 namespace kyv::plotter {
 namespace {
 
 namespace fs = std::filesystem;
+using kyv::testing::TempFolder;
 
 // The Windows build's tests run under wine, which allocates no space ahead.
 #ifdef KYV_TEST_NO_ALLOCATION
@@ -30,24 +32,6 @@ constexpr bool kCanAllocate = false;
 #else
 constexpr bool kCanAllocate = true;
 #endif
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::random_device random;
-    path_ = fs::temp_directory_path() / ("kyv-plot-io-" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return JoinPath(path_.string(), name); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(fs::u8path(path), std::ios::binary);
@@ -57,8 +41,8 @@ std::string ReadBytes(const std::string& path) {
 }
 
 TEST(PlotIo, WritesAtOffsetsIntoAPreallocatedFile) {
-  ScratchDir dir;
-  const std::string path = dir.File("42_0_4.plotting");
+  TempFolder dir;
+  const std::string path = dir / "42_0_4.plotting";
   const uint64_t size = 1 << 20;
   {
     auto file = OpenPlotFile(path);
@@ -88,32 +72,29 @@ TEST(PlotIo, WritesAtOffsetsIntoAPreallocatedFile) {
   }
   EXPECT_EQ(ReadBytes(path).substr(0, 100), std::string(100, 'a'));
 
-  ASSERT_TRUE(RenameFile(path, dir.File("42_0_4")).ok());
+  ASSERT_TRUE(RenameFile(path, dir / "42_0_4").ok());
   EXPECT_EQ(GetPathKind(path), PathKind::kMissing);
-  EXPECT_EQ(GetPathKind(dir.File("42_0_4")), PathKind::kFile);
-  EXPECT_EQ(GetPathKind(dir.path().string()), PathKind::kDirectory);
-  EXPECT_TRUE(IsWritableDirectory(dir.path().string()));
+  EXPECT_EQ(GetPathKind(dir / "42_0_4"), PathKind::kFile);
+  EXPECT_EQ(GetPathKind(dir.path()), PathKind::kDirectory);
+  EXPECT_TRUE(IsWritableDirectory(dir.path()));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
       << "the write probe must leave nothing behind";
-  auto freeSpace = FreeSpace(dir.path().string());
-  ASSERT_TRUE(freeSpace.ok()) << freeSpace.message();
-  EXPECT_GT(*freeSpace, 0u);
 }
 
 TEST(PlotIo, SmallRecordIsReplacedWholeAndRemoved) {
-  ScratchDir dir;
-  const std::string record = dir.File("42_0_4.progress");
-  ASSERT_TRUE(ReplaceSmallFile(record, "first, longer text\n").ok());
-  ASSERT_TRUE(ReplaceSmallFile(record, "second\n").ok());
-  auto text = ReadSmallFile(record);
-  ASSERT_TRUE(text.ok());
+  TempFolder dir;
+  const std::string record = dir / "42_0_4.progress";
+  ASSERT_TRUE(platform::ReplaceFileAtomically(record, "first, longer text\n").ok());
+  ASSERT_TRUE(platform::ReplaceFileAtomically(record, "second\n").ok());
+  auto text = platform::ReadWholeFile(record);
+  ASSERT_TRUE(text.ok()) << text.message();
   EXPECT_EQ(*text, "second\n");
-  EXPECT_EQ(GetPathKind(record + ".tmp"), PathKind::kMissing);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+      << "no temporary file is left beside the record";
   ASSERT_TRUE(RemoveFile(record).ok());
   EXPECT_TRUE(RemoveFile(record).ok()) << "removing a missing file is not an error";
-  EXPECT_FALSE(ReadSmallFile(record).ok());
-  EXPECT_EQ(GetPathKind(dir.File("missing")), PathKind::kMissing);
-  EXPECT_FALSE(FreeSpace(dir.File("missing/deeper")).ok());
+  EXPECT_EQ(GetPathKind(record), PathKind::kMissing);
+  EXPECT_EQ(GetPathKind(dir / "missing"), PathKind::kMissing);
 }
 
 // Stops the job by failing the producer's second call, as a kill between
@@ -135,13 +116,13 @@ class StopAfterOneBatch final : public NonceProducer {
 };
 
 TEST(PlotIo, PlotJobResumedAfterAStopMatchesTheGenerator) {
-  ScratchDir dir;
+  TempFolder dir;
   PlotOptions options;
   options.account = 11424087411148401423ull;
   options.start = 7;
   options.nonces = 40;
   options.threads = 2;
-  options.path = dir.path().string();
+  options.path = dir.path();
   CpuNonceProducer producer(options.threads);
   // Two buffers of a few nonces each beside the hashing scratch: several batches.
   options.mem_bytes = producer.WorkingBytes() + 2 * 12 * poc::kNonceSize;
@@ -153,7 +134,7 @@ TEST(PlotIo, PlotJobResumedAfterAStopMatchesTheGenerator) {
     ASSERT_FALSE(stopped.ok());
     EXPECT_EQ(stopped.message(), "stopped");
   }
-  EXPECT_EQ(GetPathKind(dir.File("11424087411148401423_7_40")), PathKind::kMissing);
+  EXPECT_EQ(GetPathKind(dir / "11424087411148401423_7_40"), PathKind::kMissing);
   Status done = RunPlot(options, producer, out);
   std::fclose(out);
   ASSERT_TRUE(done.ok()) << done.message();
@@ -161,7 +142,7 @@ TEST(PlotIo, PlotJobResumedAfterAStopMatchesTheGenerator) {
   std::vector<uint8_t> expected(poc::PlotFileSize(options.nonces));
   poc::GenerateNonces(options.account, options.start, options.nonces, expected.data(),
                       poc::ScoopMajor(options.nonces));
-  const std::string data = ReadBytes(dir.File("11424087411148401423_7_40"));
+  const std::string data = ReadBytes(dir / "11424087411148401423_7_40");
   ASSERT_EQ(data.size(), expected.size());
   EXPECT_EQ(std::memcmp(data.data(), expected.data(), expected.size()), 0);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)

@@ -5,13 +5,13 @@
 // reads return the file's bytes and fail past its end.
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "direct_read.h"
 #include "plot_io.h"
+#include "kyv/testing/temp_folder.h"
 #include "plot_lock.h"
 
 namespace kyv::plotter {
@@ -19,26 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Scratch {
- public:
-  Scratch() {
-    std::random_device random;
-    path_ = fs::temp_directory_path() / ("kyv-plot-lock-" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(path_);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return JoinPath(path_.string(), name); }
-
- private:
-  fs::path path_;
-};
+using kyv::testing::TempFolder;
 
 TEST(PlotLock, SecondLockIsRefusedAndTheFileStaysWritable) {
-  Scratch dir;
-  const std::string path = dir.File("1_0_4.plotting");
+  TempFolder dir;
+  const std::string path = dir / "1_0_4.plotting";
   auto first = LockPlotFile(path);
   ASSERT_TRUE(first.ok()) << first.message();
   EXPECT_TRUE(first->created);
@@ -62,8 +47,8 @@ TEST(PlotLock, SecondLockIsRefusedAndTheFileStaysWritable) {
 }
 
 TEST(DirectRead, AlignedReadsReturnTheBytesAndStopAtTheEnd) {
-  Scratch dir;
-  const std::string path = dir.File("data");
+  TempFolder dir;
+  const std::string path = dir / "data";
   std::string bytes(3 * kDirectAlign, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 4096);
   std::ofstream(fs::u8path(path), std::ios::binary) << bytes;
@@ -78,7 +63,7 @@ TEST(DirectRead, AlignedReadsReturnTheBytesAndStopAtTheEnd) {
   EXPECT_NE(past.message().find(path), std::string::npos) << past.message();
   ::operator delete[](buffer, std::align_val_t{kDirectAlign});
 
-  EXPECT_FALSE(OpenDirectReader(dir.File("missing")).ok());
+  EXPECT_FALSE(OpenDirectReader(dir / "missing").ok());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,15 +16,15 @@
 #include "kyv/platform/system.h"
 #include "kyv/plotter/plot_main.h"
 #include "kyv/poc/plot_file.h"
+#include "kyv/testing/child_program.h"
+#include "kyv/testing/temp_folder.h"
 #include "plot_lock.h"
-#include "run_tool.h"
 
 namespace kyv::plotter {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadAll;
-using testing::TempDir;
+using kyv::testing::TempFolder;
 
 uint8_t Pattern(uint64_t nonce, uint64_t scoop, size_t byte) {
   return static_cast<uint8_t>(nonce * 131 + scoop * 7 + byte);
@@ -59,7 +60,7 @@ NonceSource PatternSource() {
   };
 }
 
-PlotOptions Options(const TempDir& dir, uint64_t nonces, uint64_t memNonces) {
+PlotOptions Options(const TempFolder& dir, uint64_t nonces, uint64_t memNonces) {
   PlotOptions o;
   o.account = 42;
   o.start = 1000;
@@ -71,7 +72,7 @@ PlotOptions Options(const TempDir& dir, uint64_t nonces, uint64_t memNonces) {
 
 // Every scoop of every nonce where the plot format puts it.
 bool FileHasPattern(const fs::path& file, uint64_t start, uint64_t nonces) {
-  const std::string data = ReadAll(file);
+  const std::string data = kyv::testing::FileText(file);
   if (data.size() != poc::PlotFileSize(nonces)) return false;
   for (uint64_t s = 0; s < poc::kScoopsPerNonce; ++s)
     for (uint64_t k = 0; k < nonces; ++k)
@@ -99,7 +100,7 @@ class Quiet {
 };
 
 TEST(RunPlot, WritesBatchesInPlotLayoutAndRenamesWhenDone) {
-  TempDir dir;
+  TempFolder dir;
   FakeProducer producer;
   Quiet out;
   // Room for 13 nonces: two buffers of 6, so 40 nonces take 7 batches.
@@ -107,9 +108,9 @@ TEST(RunPlot, WritesBatchesInPlotLayoutAndRenamesWhenDone) {
   ASSERT_TRUE(s.ok()) << s.message();
   EXPECT_EQ(producer.calls.size(), 7u);
   EXPECT_EQ(producer.calls.back(), (std::pair<uint64_t, size_t>{1036, 4}));
-  EXPECT_TRUE(FileHasPattern(dir.path() / "42_1000_40", 1000, 40));
-  EXPECT_FALSE(fs::exists(dir.path() / "42_1000_40.plotting"));
-  EXPECT_FALSE(fs::exists(dir.path() / "42_1000_40.progress"));
+  EXPECT_TRUE(FileHasPattern(dir / "42_1000_40", 1000, 40));
+  EXPECT_FALSE(fs::exists(dir / "42_1000_40.plotting"));
+  EXPECT_FALSE(fs::exists(dir / "42_1000_40.progress"));
   const std::string text = out.text();
   EXPECT_NE(text.find("\rCPU: 0 nonces done, ("), std::string::npos) << text;
   EXPECT_NE(text.find("\rCPU: 40 nonces done, ("), std::string::npos) << text;
@@ -117,7 +118,7 @@ TEST(RunPlot, WritesBatchesInPlotLayoutAndRenamesWhenDone) {
 }
 
 TEST(RunPlot, ResumesAfterAFailureWithoutRedoingFlushedBatches) {
-  TempDir dir;
+  TempFolder dir;
   {
     FakeProducer failing;
     failing.failAt = 3;
@@ -126,25 +127,25 @@ TEST(RunPlot, ResumesAfterAFailureWithoutRedoingFlushedBatches) {
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.message(), "producer failed");
   }
-  EXPECT_FALSE(fs::exists(dir.path() / "42_1000_40"));
-  EXPECT_TRUE(fs::exists(dir.path() / "42_1000_40.plotting"));
+  EXPECT_FALSE(fs::exists(dir / "42_1000_40"));
+  EXPECT_TRUE(fs::exists(dir / "42_1000_40.plotting"));
   FakeProducer producer;
   Quiet out;
   Status s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());  // other -mem: one batch
   ASSERT_TRUE(s.ok()) << s.message();
   ASSERT_EQ(producer.calls.size(), 1u);
   EXPECT_EQ(producer.calls[0], (std::pair<uint64_t, size_t>{1012, 28}));
-  EXPECT_TRUE(FileHasPattern(dir.path() / "42_1000_40", 1000, 40));
+  EXPECT_TRUE(FileHasPattern(dir / "42_1000_40", 1000, 40));
   EXPECT_NE(out.text().find("\rCPU: 12 nonces done"), std::string::npos);
 }
 
 TEST(RunPlot, RefusesWithOneLineAndLeavesFilesAlone) {
-  TempDir dir;
+  TempFolder dir;
   FakeProducer producer;
   Quiet out;
-  fs::create_directory(dir.path() / "sub");
-  std::ofstream(dir.path() / "a_file") << "x";
-  std::ofstream(dir.path() / "sub" / "42_1000_4") << "finished";
+  fs::create_directory(dir / "sub");
+  std::ofstream(dir / "a_file") << "x";
+  std::ofstream(dir / "sub/42_1000_4") << "finished";
   auto opts = [&](const std::string& path, uint64_t nonces, uint64_t memNonces) {
     PlotOptions o = Options(dir, nonces, memNonces);
     o.path = path;
@@ -155,9 +156,9 @@ TEST(RunPlot, RefusesWithOneLineAndLeavesFilesAlone) {
     uint64_t working;
     const char* messagePart;
   } cases[] = {
-      {opts((dir.path() / "missing").string(), 4, 8), 0, "directory does not exist"},
-      {opts((dir.path() / "a_file").string(), 4, 8), 0, "not a directory"},
-      {opts((dir.path() / "sub").string(), 4, 8), 0, "already exists"},
+      {opts(dir / "missing", 4, 8), 0, "directory does not exist"},
+      {opts(dir / "a_file", 4, 8), 0, "not a directory"},
+      {opts(dir / "sub", 4, 8), 0, "already exists"},
       {opts(dir.str(), 1000000000000, 8), 0, "not enough free space"},
       {opts(dir.str(), 64, 8), 7 * poc::kNonceSize, "-mem 2 MiB is too small"},
   };
@@ -169,13 +170,13 @@ TEST(RunPlot, RefusesWithOneLineAndLeavesFilesAlone) {
     EXPECT_EQ(s.message().find('\n'), std::string::npos);
   }
   EXPECT_TRUE(producer.calls.empty());
-  EXPECT_EQ(ReadAll(dir.path() / "sub" / "42_1000_4"), "finished");
+  EXPECT_EQ(kyv::testing::FileText(dir / "sub/42_1000_4"), "finished");
 }
 
 // A file-size limit makes allocation or writing fail like a full disk: the
 // job reports it and leaves no finished-looking file.
 TEST(RunPlot, WriteFailureIsReported) {
-  TempDir dir;
+  TempFolder dir;
   FakeProducer producer;
   Quiet out;
   rlimit old{};
@@ -190,17 +191,17 @@ TEST(RunPlot, WriteFailureIsReported) {
   ASSERT_FALSE(s.ok());
   EXPECT_NE(s.message().find("42_1000_16.plotting"), std::string::npos) << s.message();
   EXPECT_NE(s.message().find("File too large"), std::string::npos) << s.message();
-  EXPECT_FALSE(fs::exists(dir.path() / "42_1000_16"));
+  EXPECT_FALSE(fs::exists(dir / "42_1000_16"));
 }
 
 // A record that claims every nonce over a file that holds none of them: the
 // check before the rename catches it, the file keeps its name, and the
 // record is gone so the next run plots everything.
 TEST(RunPlot, FinalCheckRefusesAFileThatDoesNotMatchItsRecord) {
-  TempDir dir;
-  std::ofstream(dir.path() / "42_1000_40.plotting", std::ios::binary)
+  TempFolder dir;
+  std::ofstream(dir / "42_1000_40.plotting", std::ios::binary)
       << std::string(poc::PlotFileSize(40), '\0');
-  std::ofstream(dir.path() / "42_1000_40.progress") << "kyv-plot-progress 1 42 1000 40 40\n";
+  std::ofstream(dir / "42_1000_40.progress") << "kyv-plot-progress 1 42 1000 40 40\n";
   FakeProducer producer;
   Quiet out;
   Status s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
@@ -209,20 +210,20 @@ TEST(RunPlot, FinalCheckRefusesAFileThatDoesNotMatchItsRecord) {
   EXPECT_NE(s.message().find("8 of 8 regenerated nonces differ from "), std::string::npos) << s.message();
   EXPECT_NE(s.message().find("first bad nonce 1000"), std::string::npos) << s.message();
   EXPECT_EQ(s.message().find('\n'), std::string::npos);
-  EXPECT_FALSE(fs::exists(dir.path() / "42_1000_40"));
-  EXPECT_TRUE(fs::exists(dir.path() / "42_1000_40.plotting"));
-  EXPECT_FALSE(fs::exists(dir.path() / "42_1000_40.progress"));
+  EXPECT_FALSE(fs::exists(dir / "42_1000_40"));
+  EXPECT_TRUE(fs::exists(dir / "42_1000_40.plotting"));
+  EXPECT_FALSE(fs::exists(dir / "42_1000_40.progress"));
 
   s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
   ASSERT_TRUE(s.ok()) << s.message();
   ASSERT_EQ(producer.calls.size(), 1u);
   EXPECT_EQ(producer.calls[0], (std::pair<uint64_t, size_t>{1000, 40}));
-  EXPECT_TRUE(FileHasPattern(dir.path() / "42_1000_40", 1000, 40));
+  EXPECT_TRUE(FileHasPattern(dir / "42_1000_40", 1000, 40));
 }
 
 // A nonce that differs in one byte only, and a file cut short.
 TEST(RunPlot, FinalCheckFindsOneBadByteAndAShortFile) {
-  TempDir dir;
+  TempFolder dir;
   FakeProducer producer;
   Quiet out;
   NonceSource reference = PatternSource();
@@ -234,10 +235,10 @@ TEST(RunPlot, FinalCheckFindsOneBadByteAndAShortFile) {
   Status s = RunPlot(Options(dir, 40, 100), producer, out.get(), offByOne);
   ASSERT_FALSE(s.ok());
   EXPECT_NE(s.message().find("1 of 8 regenerated nonces differ"), std::string::npos) << s.message();
-  EXPECT_TRUE(fs::exists(dir.path() / "42_1000_40.plotting"));
+  EXPECT_TRUE(fs::exists(dir / "42_1000_40.plotting"));
 
-  fs::resize_file(dir.path() / "42_1000_40.plotting", poc::PlotFileSize(40) - 4096);
-  std::ofstream(dir.path() / "42_1000_40.progress") << "kyv-plot-progress 1 42 1000 40 40\n";
+  fs::resize_file(dir / "42_1000_40.plotting", poc::PlotFileSize(40) - 4096);
+  std::ofstream(dir / "42_1000_40.progress") << "kyv-plot-progress 1 42 1000 40 40\n";
   // The allocation extends the short file with zeros (the lost last 4096
   // bytes held scoop 4095 of every nonce, so every sample differs); a file
   // system that cannot allocate keeps it short, and the check says so.
@@ -246,22 +247,22 @@ TEST(RunPlot, FinalCheckFindsOneBadByteAndAShortFile) {
   EXPECT_TRUE(s.message().find("8 of 8 regenerated nonces differ") != std::string::npos ||
               s.message().find(" bytes, a plot of 40 nonces has ") != std::string::npos)
       << s.message();
-  EXPECT_FALSE(fs::exists(dir.path() / "42_1000_40"));
-  EXPECT_FALSE(fs::exists(dir.path() / "42_1000_40.progress"));
+  EXPECT_FALSE(fs::exists(dir / "42_1000_40"));
+  EXPECT_FALSE(fs::exists(dir / "42_1000_40.progress"));
 }
 
 // A job whose file another plotter holds refuses at once and touches nothing.
 TEST(RunPlot, RefusesAFileAnotherPlotterIsWriting) {
-  TempDir dir;
-  auto held = LockPlotFile((dir.path() / "42_1000_40.plotting").string());
+  TempFolder dir;
+  auto held = LockPlotFile((dir / "42_1000_40.plotting"));
   ASSERT_TRUE(held.ok()) << held.message();
   FakeProducer producer;
   Quiet out;
   Status s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
   ASSERT_FALSE(s.ok());
-  EXPECT_EQ(s.message(), "another plotter is writing " + (dir.path() / "42_1000_40.plotting").string());
+  EXPECT_EQ(s.message(), "another plotter is writing " + (dir / "42_1000_40.plotting"));
   EXPECT_TRUE(producer.calls.empty());
-  EXPECT_FALSE(fs::exists(dir.path() / "42_1000_40.progress"));
+  EXPECT_FALSE(fs::exists(dir / "42_1000_40.progress"));
   held->lock.reset();
   s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
   EXPECT_TRUE(s.ok()) << s.message();
@@ -270,8 +271,8 @@ TEST(RunPlot, RefusesAFileAnotherPlotterIsWriting) {
 // The front end refuses bad arguments before it creates the producer, the
 // first thing of a job that takes memory.
 TEST(PlotMain, ChecksEveryArgumentBeforeTheProducerExists) {
-  TempDir dir;
-  std::ofstream(dir.path() / "1_0_4") << "finished";
+  TempFolder dir;
+  std::ofstream(dir / "1_0_4") << "finished";
   const std::string d = dir.str(), missing = d + "/missing";
   const std::string many = std::to_string(4 * platform::LogicalProcessorCount() + 1);
   const std::vector<std::vector<std::string>> cases = {
@@ -290,7 +291,7 @@ TEST(PlotMain, ChecksEveryArgumentBeforeTheProducerExists) {
     EXPECT_NE(status, 0) << c[c.size() - 1];
     EXPECT_EQ(made, 0) << c[5] << " " << c.back();
   }
-  EXPECT_FALSE(fs::exists(dir.path() / "1_8_70368744177663.plotting"));
+  EXPECT_FALSE(fs::exists(dir / "1_8_70368744177663.plotting"));
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "kyv/poc/simd.h"
+#include "kyv/testing/scoped_env.h"
 
 namespace kyv::poc {
 namespace {
@@ -21,7 +24,7 @@ TEST(PlotFileName, FormatAndParseRoundTrip) {
 TEST(PlotFileName, RejectsWithCode) {
   const struct {
     const char* name;
-    int code;
+    ErrorCode code;
   } cases[] = {
       {"1_2_3_4", kPoc1PlotName},
       {"1_2", kNotAPlotName},
@@ -52,20 +55,20 @@ TEST(PlotFileName, Offsets) {
 TEST(Simd, ForcingAndErrors) {
   EXPECT_TRUE(SelectSimd(SimdLevel::kPortable).ok());
   EXPECT_EQ(ActiveSimd(), SimdLevel::kPortable);
-  setenv("KYV_SIMD", "avx1024", 1);
+  std::optional<kyv::testing::ScopedEnv> variable(std::in_place, "KYV_SIMD", "avx1024");
   Status bad = InitSimdFromEnv();
   EXPECT_FALSE(bad.ok());
   EXPECT_NE(bad.message().find("avx1024"), std::string::npos) << bad.message();
   EXPECT_EQ(ActiveSimd(), SimdLevel::kPortable);  // unchanged by the failure
   for (SimdLevel level : kAllSimdLevels) {
-    setenv("KYV_SIMD", SimdName(level), 1);
+    variable.emplace("KYV_SIMD", SimdName(level));
     Status s = InitSimdFromEnv();
     EXPECT_EQ(s.ok(), SimdSupported(level)) << SimdName(level) << ": " << s.message();
     if (!s.ok()) {
       EXPECT_NE(s.message().find("not supported"), std::string::npos);
     }
   }
-  unsetenv("KYV_SIMD");
+  variable.reset();
   EXPECT_TRUE(InitSimdFromEnv().ok());
   EXPECT_EQ(ActiveSimd(), BestSimd());
   EXPECT_TRUE(SimdSupported(SimdLevel::kPortable));

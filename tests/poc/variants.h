@@ -2,13 +2,14 @@
 // through KYV_SIMD and InitSimdFromEnv, the same switch programs use.
 #pragma once
 
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "kyv/poc/simd.h"
+#include "kyv/testing/scoped_env.h"
 
 namespace kyv::testing {
 
@@ -22,18 +23,20 @@ inline std::vector<poc::SimdLevel> SupportedLevels() {
 // Forces `level` for the lifetime of the object; restores the best variant.
 class ForcedSimd {
  public:
-  explicit ForcedSimd(poc::SimdLevel level) {
-    setenv("KYV_SIMD", poc::SimdName(level), 1);
+  explicit ForcedSimd(poc::SimdLevel level) : variable_(std::in_place, "KYV_SIMD", poc::SimdName(level)) {
     Status s = poc::InitSimdFromEnv();
     EXPECT_TRUE(s.ok()) << s.message();
     EXPECT_EQ(poc::ActiveSimd(), level);
   }
   ~ForcedSimd() {
-    unsetenv("KYV_SIMD");
+    variable_.reset();
     (void)poc::InitSimdFromEnv();
   }
   ForcedSimd(const ForcedSimd&) = delete;
   ForcedSimd& operator=(const ForcedSimd&) = delete;
+
+ private:
+  std::optional<kyv::testing::ScopedEnv> variable_;
 };
 
 inline std::string Hex(const uint8_t* data, size_t size) {

@@ -20,7 +20,7 @@ int CentreDistance(const Rect& a, const Rect& b) {
 }
 
 TEST(Window, CreateBindsEveryMemberThenRunsCreate) {
-  kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
+  TFormTest* w = NewTestWindow();
   EXPECT_EQ(w->created, 1);
   EXPECT_EQ(w->Name(), "TFormTest");
   EXPECT_EQ(w->Caption(), "FormTest");
@@ -42,14 +42,14 @@ TEST(Window, CreateBindsEveryMemberThenRunsCreate) {
   // An auto-size label takes its text's size, whatever the layout said.
   EXPECT_GT(w->LabelAuto->Bounds().width, 10);
 
-  kyv::testing::TFormTest* second = kyv::testing::NewTestWindow();
+  TFormTest* second = NewTestWindow();
   EXPECT_NE(second, w);
   EXPECT_NE(second->ButtonGo, w->ButtonGo);
   EXPECT_EQ(second->created, 1);
 }
 
 TEST(Window, NativeInputReachesTheHandlers) {
-  kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
+  TFormTest* w = NewTestWindow();
   w->SetCaption("输入测试");
   w->Show();
   testing::PumpEvents();
@@ -72,7 +72,7 @@ TEST(Window, NativeInputReachesTheHandlers) {
 }
 
 TEST(Window, EditAndDropDownChanges) {
-  kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
+  TFormTest* w = NewTestWindow();
   EXPECT_EQ(w->edits, 0);  // the layout text fires nothing
   w->EditName->SetText("abc");
   w->EditName->SetText("abc");
@@ -108,7 +108,7 @@ TEST(Window, EditAndDropDownChanges) {
 }
 
 TEST(Window, ProgressBarKeepsItsPositionInRange) {
-  kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
+  TFormTest* w = NewTestWindow();
   ProgressBar* bar = w->ProgressBar1;
   EXPECT_EQ(bar->Minimum(), 0);
   EXPECT_EQ(bar->Position(), 0);
@@ -129,7 +129,7 @@ TEST(Window, ProgressBarKeepsItsPositionInRange) {
 
 TEST(Window, AnchorsFollowTheWindowSize) {
   for (bool shown : {false, true}) {
-    kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
+    TFormTest* w = NewTestWindow();
     if (shown) w->Show();
     const int resizesBefore = w->resizes;
     w->Resize({500, 360});  // +100, +60
@@ -159,7 +159,7 @@ TEST(Window, AnchorsFollowTheWindowSize) {
 }
 
 TEST(Window, SizeLimitsAndCentring) {
-  kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
+  TFormTest* w = NewTestWindow();
   w->SetMaxSize({400, 300});
   EXPECT_EQ(w->MaxSize(), (Size{400, 300}));
   w->Resize({600, 500});
@@ -179,7 +179,7 @@ TEST(Window, SizeLimitsAndCentring) {
 }
 
 TEST(Window, CloseHidesOrFreesAsTheHandlerDecides) {
-  kyv::testing::TFormTest* kept = kyv::testing::NewTestWindow();
+  TFormTest* kept = NewTestWindow();
   kept->Show();
   EXPECT_TRUE(kept->IsVisible());
   kept->Close();
@@ -191,7 +191,7 @@ TEST(Window, CloseHidesOrFreesAsTheHandlerDecides) {
   kept->Close();
 
   bool destroyed = false;
-  kyv::testing::TFormTest* freed = kyv::testing::NewTestWindow();
+  TFormTest* freed = NewTestWindow();
   freed->destroyed = &destroyed;
   freed->closeAction = CloseAction::Free;
   freed->Show();
@@ -202,8 +202,8 @@ TEST(Window, CloseHidesOrFreesAsTheHandlerDecides) {
 }
 
 TEST(Window, RunEventLoopShowsTheMainWindowAndEndsWhenItCloses) {
-  kyv::testing::TFormTest* main = kyv::testing::NewTestWindow();
-  kyv::testing::TFormTest* other = kyv::testing::NewTestWindow();
+  TFormTest* main = NewTestWindow();
+  TFormTest* other = NewTestWindow();
   SetMainWindow(main);
   EXPECT_EQ(MainWindow(), main);
   other->Show();
@@ -222,7 +222,7 @@ TEST(Window, RunEventLoopShowsTheMainWindowAndEndsWhenItCloses) {
 }
 
 TEST(Window, PopupMenuItemsReportTheirTag) {
-  kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
+  TFormTest* w = NewTestWindow();
   ASSERT_EQ(w->ListViewItems->GetPopupMenu(), w->menu);
   ASSERT_EQ(w->menu->ItemCount(), 2);
   EXPECT_EQ(w->menu->Item(0)->Caption(), "移除路径");

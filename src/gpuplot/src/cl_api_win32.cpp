@@ -25,8 +25,7 @@ Loaded load() {
   const DWORD code = library == nullptr ? GetLastError() : 0;
   if (modeSet) SetThreadErrorMode(oldMode, nullptr);
   if (library == nullptr) {
-    loaded.error = Error{"no OpenCL driver found: OpenCL.dll could not be loaded",
-                         static_cast<int>(code)};
+    loaded.error = Fail("no OpenCL driver found: OpenCL.dll could not be loaded", WindowsCode(code));
     return loaded;
   }
   std::string missing;
@@ -39,7 +38,7 @@ Loaded load() {
   KYV_OPENCL_ENTRY_POINTS(KYV_OPENCL_LOOKUP)
 #undef KYV_OPENCL_LOOKUP
   if (!missing.empty()) {
-    loaded.error = Error{"OpenCL.dll has no " + missing + ": the OpenCL driver is too old"};
+    loaded.error = Fail("OpenCL.dll has no " + missing + ": the OpenCL driver is too old");
     return loaded;
   }
   loaded.ok = true;

@@ -89,7 +89,7 @@ const char* ClErrorName(cl_int code) {
 }
 
 Error ClFail(const std::string& what, cl_int code) {
-  return Fail(what + ": " + ClErrorName(code) + " (" + std::to_string(code) + ")", code);
+  return Fail(what + ": " + ClErrorName(code) + " (" + std::to_string(code) + ")", ClCode(code));
 }
 
 }  // namespace kyv::gpuplot

@@ -38,7 +38,7 @@ Result<ProgramHandle> BuildProgram(cl_context context, cl_device_id device,
   if (err == CL_BUILD_PROGRAM_FAILURE) {
     return Fail("The OpenCL kernels failed to build. Build log:\n" +
                     BuildLog(program.get(), device),
-                err);
+                ClCode(err));
   }
   if (err != CL_SUCCESS) return ClFail("Cannot build the OpenCL kernels", err);
   return program;

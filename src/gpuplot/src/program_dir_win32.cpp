@@ -14,7 +14,7 @@ Result<std::filesystem::path> ProgramDirectory() {
     if (size == 0) {
       const DWORD code = GetLastError();
       return Fail("Cannot find the program's folder (error " + std::to_string(code) + ")",
-                  static_cast<int>(code));
+                  WindowsCode(code));
     }
     if (size < buffer.size()) {
       buffer.resize(size);

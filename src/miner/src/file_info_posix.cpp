@@ -1,17 +1,15 @@
-#include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "kyv/miner/file_info.h"
+#include "kyv/platform/posix_text.h"
 
 namespace kyv::miner {
 
 Result<FileInfo> StatPath(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    const int err = errno;
-    return Fail(path + ": " + std::strerror(err), err);
-  }
+  if (::stat(path.c_str(), &st) != 0) return platform::posix::Failure(path, errno);
   FileInfo info;
   info.is_regular = S_ISREG(st.st_mode);
   info.is_directory = S_ISDIR(st.st_mode);

@@ -9,7 +9,7 @@ namespace kyv::miner {
 // stands for the device: files on one volume share it.
 Result<FileInfo> StatPath(const std::string& path) {
   if (path.find('\0') != std::string::npos)
-    return Fail(path.substr(0, path.find('\0')) + ": bad name", ERROR_INVALID_NAME);
+    return Fail(path.substr(0, path.find('\0')) + ": bad name", WindowsCode(ERROR_INVALID_NAME));
   const HANDLE h = ::CreateFileW(win32::Widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return win32::Failure(path, ::GetLastError());

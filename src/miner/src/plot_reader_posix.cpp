@@ -3,17 +3,11 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "kyv/miner/plot_reader.h"
+#include "kyv/platform/posix_text.h"
 
 namespace kyv::miner {
-namespace {
-
-Error SystemError(const std::string& path, int err) { return Fail(path + ": " + std::strerror(err), err); }
-
-}  // namespace
-
 Result<std::unique_ptr<PlotReader>> PlotReader::Open(const std::string& path, bool direct) {
   int fd = -1;
   bool is_direct = false;
@@ -22,7 +16,7 @@ Result<std::unique_ptr<PlotReader>> PlotReader::Open(const std::string& path, bo
     is_direct = fd >= 0;
   }
   if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return SystemError(path, errno);
+  if (fd < 0) return platform::posix::Failure(path);
   if (!is_direct) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return std::unique_ptr<PlotReader>(new PlotReader(path, fd, is_direct));
 }
@@ -44,7 +38,7 @@ Status PlotReader::Read(uint64_t offset, uint8_t* buf, size_t len, size_t needed
           continue;
         }
       }
-      return SystemError(path_, errno);
+      return platform::posix::Failure(path_);
     }
     if (n == 0) break;
     done += static_cast<size_t>(n);

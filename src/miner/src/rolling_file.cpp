@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "kyv/miner/utf8_path.h"
+#include "kyv/platform/std_error_code.h"
 
 namespace kyv::miner {
 namespace {
@@ -37,10 +38,11 @@ RollingFile::RollingFile(std::string dir, uint64_t max_bytes, int max_files)
 Result<std::unique_ptr<RollingFile>> RollingFile::Open(std::string dir, uint64_t max_bytes, int max_files) {
   std::error_code ec;
   fs::create_directories(PathFromUtf8(dir), ec);
-  if (ec) return Fail("cannot create log folder " + dir + ": " + ec.message(), ec.value());
+  if (ec) return Fail("cannot create log folder " + dir + ": " + ec.message(), platform::CodeOf(ec));
   std::unique_ptr<RollingFile> file(new RollingFile(std::move(dir), max_bytes, max_files));
   if (const int error = file->Reopen(); error != 0)
-    return Fail("cannot open log file " + file->path_ + ": " + std::generic_category().message(error), error);
+    return Fail("cannot open log file " + file->path_ + ": " + std::generic_category().message(error),
+                ErrnoCode(error));
   return file;
 }
 

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "kyv/miner/thread_priority.h"
+#include "kyv/platform/posix_text.h"
 
 namespace kyv::miner {
 
@@ -16,14 +16,14 @@ Status LowerCurrentThreadPriority(int steps) {
   // posted its work.
   sched_param param{};
   if (const int err = ::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &param); err != 0)
-    return Fail(std::string("pthread_setschedparam: ") + std::strerror(err), err);
+    return platform::posix::Failure("pthread_setschedparam", err);
   // On Linux PRIO_PROCESS with a thread id sets that one thread's nice value.
   const auto tid = static_cast<id_t>(::gettid());
   errno = 0;
   const int current = ::getpriority(PRIO_PROCESS, tid);
-  if (current == -1 && errno != 0) return Fail(std::string("getpriority: ") + std::strerror(errno), errno);
+  if (current == -1 && errno != 0) return platform::posix::Failure("getpriority", errno);
   if (::setpriority(PRIO_PROCESS, tid, current + steps) != 0)
-    return Fail(std::string("setpriority: ") + std::strerror(errno), errno);
+    return platform::posix::Failure("setpriority", errno);
   return Ok();
 }
 

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "direct_read.h"
+#include "kyv/platform/posix_text.h"
 
 namespace kyv::plotter {
 namespace {
@@ -18,7 +18,7 @@ constexpr int kDirectFlag = 0;
 #endif
 
 Error SystemError(const std::string& what, const std::string& path, int err) {
-  return Fail(what + " " + path + ": " + std::strerror(err), err);
+  return platform::posix::Failure(what + " " + path, err);
 }
 
 class PosixDirectReader final : public DirectReader {

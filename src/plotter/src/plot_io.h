@@ -1,9 +1,10 @@
-// The plotter's file-system calls: one plot file opened for writing at
-// offsets, space allocation, flushing, free space, renames and the small
-// progress record. plot_io_posix.cpp and plot_io_win32.cpp implement it.
+// The plotter's own file-system calls: one plot file opened for writing at
+// offsets, space allocation, flushing, and the rename that never replaces.
+// plot_io_posix.cpp and plot_io_win32.cpp implement it; free space and the
+// small progress record go through the platform layer (kyv/platform).
 //
 // Errors are values whose message names the file and gives the system's
-// text; the code is the system error number. A PlotFile is used by one
+// text; the code is the system error number, or kDiskFull. A PlotFile is used by one
 // thread at a time (the writer) after RunPlot opened it.
 #pragma once
 
@@ -17,7 +18,7 @@
 namespace kyv::plotter {
 
 // Error code for "no space left" from any call here.
-inline constexpr int kDiskFull = 28;
+inline constexpr ErrorCode kDiskFull{ErrorDomain::kPlotter, 1};
 
 class PlotFile {
  public:
@@ -36,16 +37,11 @@ Result<std::unique_ptr<PlotFile>> OpenPlotFile(const std::string& path);
 enum class PathKind { kMissing, kFile, kDirectory, kOther };
 PathKind GetPathKind(const std::string& path);
 bool IsWritableDirectory(const std::string& path);
-// Bytes a non-privileged caller may still use on the volume of `path`.
-Result<uint64_t> FreeSpace(const std::string& path);
 // Bytes of disk the file already occupies (0 if missing).
 uint64_t AllocatedBytes(const std::string& path);
 // Renames within one directory and flushes the directory entry.
 Status RenameFile(const std::string& from, const std::string& to);
 Status RemoveFile(const std::string& path);
-// Small whole-file read and replace-by-rename write, flushed.
-Result<std::string> ReadSmallFile(const std::string& path);
-Status ReplaceSmallFile(const std::string& path, const std::string& contents);
 std::string JoinPath(const std::string& dir, const std::string& name);
 
 }  // namespace kyv::plotter

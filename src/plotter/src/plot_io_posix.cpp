@@ -1,20 +1,21 @@
 // POSIX implementation of the plotter's file-system calls.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "kyv/platform/files.h"
+#include "kyv/platform/posix_text.h"
 #include "plot_io.h"
 
 namespace kyv::plotter {
 namespace {
 
 Error SystemError(const std::string& what, const std::string& path, int err) {
-  if (err == ENOSPC || err == EDQUOT) return Fail("disk full while " + what + " " + path, kDiskFull);
-  return Fail(what + " " + path + ": " + std::strerror(err), err);
+  Error failure = platform::posix::Failure(what + " " + path, err);
+  if (platform::IsDiskFull(failure)) return Fail("disk full while " + what + " " + path, kDiskFull);
+  return failure;
 }
 
 class PosixPlotFile final : public PlotFile {
@@ -100,12 +101,6 @@ PathKind GetPathKind(const std::string& path) {
 
 bool IsWritableDirectory(const std::string& path) { return ::access(path.c_str(), W_OK | X_OK) == 0; }
 
-Result<uint64_t> FreeSpace(const std::string& path) {
-  struct statvfs vfs {};
-  if (::statvfs(path.c_str(), &vfs) != 0) return SystemError("querying free space of", path, errno);
-  return static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
-}
-
 uint64_t AllocatedBytes(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return 0;
@@ -119,37 +114,6 @@ Status RenameFile(const std::string& from, const std::string& to) {
 
 Status RemoveFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return SystemError("removing", path, errno);
-  return Ok();
-}
-
-Result<std::string> ReadSmallFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return SystemError("opening", path, errno);
-  std::string text;
-  char buf[512];
-  while (text.size() < 4096) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return text;
-}
-
-Status ReplaceSmallFile(const std::string& path, const std::string& contents) {
-  const std::string tmp = path + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return SystemError("creating", tmp, errno);
-  PosixPlotFile file(fd, tmp);
-  Status s = file.WriteAt(reinterpret_cast<const uint8_t*>(contents.data()), contents.size(), 0);
-  if (s.ok()) s = file.Sync();
-  if (s.ok()) s = file.Close();
-  if (!s.ok()) {
-    ::unlink(tmp.c_str());
-    return s;
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) return SystemError("renaming", tmp, errno);
   return Ok();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "kyv/platform/files.h"
 #include "kyv/platform/win32_text.h"
 #include "plot_io.h"
 
@@ -17,9 +18,9 @@ constexpr DWORD kShareRead = FILE_SHARE_READ | FILE_SHARE_DELETE;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 Error SystemError(const std::string& what, const std::string& path, DWORD err) {
-  if (err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL)
-    return Fail("disk full while " + what + " " + path, kDiskFull);
-  return platform::win32::Failure(what + " " + path, err);
+  Error failure = platform::win32::Failure(what + " " + path, err);
+  if (platform::IsDiskFull(failure)) return Fail("disk full while " + what + " " + path, kDiskFull);
+  return failure;
 }
 
 // Lets this process set a file's valid data length, which it may only when
@@ -145,13 +146,6 @@ bool IsWritableDirectory(const std::string& path) {
   return true;
 }
 
-Result<uint64_t> FreeSpace(const std::string& path) {
-  ULARGE_INTEGER available{};
-  if (!::GetDiskFreeSpaceExW(Widen(path).c_str(), &available, nullptr, nullptr))
-    return SystemError("querying free space of", path, ::GetLastError());
-  return static_cast<uint64_t>(available.QuadPart);
-}
-
 uint64_t AllocatedBytes(const std::string& path) {
   HANDLE file = OpenExisting(path, FILE_READ_ATTRIBUTES);
   if (file == INVALID_HANDLE_VALUE) return 0;
@@ -174,37 +168,6 @@ Status RemoveFile(const std::string& path) {
     const DWORD err = ::GetLastError();
     if (err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND) return SystemError("removing", path, err);
   }
-  return Ok();
-}
-
-Result<std::string> ReadSmallFile(const std::string& path) {
-  HANDLE file = OpenExisting(path, GENERIC_READ);
-  if (file == INVALID_HANDLE_VALUE) return SystemError("opening", path, ::GetLastError());
-  std::string text;
-  char buf[512];
-  while (text.size() < 4096) {
-    DWORD got = 0;
-    if (!::ReadFile(file, buf, sizeof buf, &got, nullptr) || got == 0) break;
-    text.append(buf, got);
-  }
-  ::CloseHandle(file);
-  return text;
-}
-
-Status ReplaceSmallFile(const std::string& path, const std::string& contents) {
-  const std::string tmp = path + ".tmp";
-  HANDLE handle = OpenForWriting(tmp, CREATE_ALWAYS);
-  if (handle == INVALID_HANDLE_VALUE) return SystemError("creating", tmp, ::GetLastError());
-  Win32PlotFile file(handle, tmp);
-  Status s = file.WriteAt(reinterpret_cast<const uint8_t*>(contents.data()), contents.size(), 0);
-  if (s.ok()) s = file.Sync();
-  if (s.ok()) s = file.Close();
-  if (!s.ok()) {
-    ::DeleteFileW(Widen(tmp).c_str());
-    return s;
-  }
-  if (!::MoveFileExW(Widen(tmp).c_str(), Widen(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return SystemError("renaming", tmp, ::GetLastError());
   return Ok();
 }
 

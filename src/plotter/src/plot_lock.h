@@ -18,7 +18,7 @@
 
 namespace kyv::plotter {
 
-inline constexpr int kPlotLocked = -2;
+inline constexpr ErrorCode kPlotLocked{ErrorDomain::kPlotter, 2};
 
 class PlotLock {
  public:

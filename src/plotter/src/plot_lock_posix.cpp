@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "kyv/platform/posix_text.h"
 #include "plot_lock.h"
 
 namespace kyv::plotter {
@@ -29,13 +29,13 @@ Result<LockedPlot> LockPlotFile(const std::string& path) {
     created = false;
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   }
-  if (fd < 0) return Fail("creating " + path + ": " + std::strerror(errno), errno);
+  if (fd < 0) return platform::posix::Failure("creating " + path);
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     if (err == EINTR) continue;
     ::close(fd);
     if (err == EWOULDBLOCK) return Fail("another plotter is writing " + path, kPlotLocked);
-    return Fail("locking " + path + ": " + std::strerror(err), err);
+    return platform::posix::Failure("locking " + path, err);
   }
   return LockedPlot{std::make_unique<PosixPlotLock>(fd), created};
 }

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <thread>
 
+#include "kyv/platform/files.h"
+#include "kyv/platform/volume_space.h"
 #include "kyv/plotter/plot_check.h"
 #include "kyv/poc/plot_file.h"
 #include "memory_plan.h"
@@ -22,11 +24,20 @@ namespace kyv::plotter {
 namespace {
 
 constexpr uint64_t kMiB = 1ull << 20;
+// A progress record is one short line; a larger file there is not one.
+constexpr size_t kMaxRecordBytes = 4096;
 // Random nonces regenerated before the rename, beside the first and the last.
 constexpr uint64_t kFinalSamples = 6;
 
 // Whole MiB, rounded up, without the overflow of (bytes + kMiB - 1) / kMiB.
 uint64_t MiBRoundedUp(uint64_t bytes) { return bytes / kMiB + (bytes % kMiB != 0 ? 1 : 0); }
+
+// Bytes the calling user may still use on the volume of dir.
+Result<uint64_t> FreeSpace(const std::string& dir) {
+  auto space = platform::QueryVolumeSpace(dir);
+  if (!space.ok()) return space.error();
+  return space->freeForCaller;
+}
 
 struct Paths {
   std::string final_file, temp_file, record;
@@ -40,6 +51,14 @@ Status CheckDirectory(const std::string& dir) {
   return Ok();
 }
 
+// Records that the first `done` nonces of the file are stored, replacing the
+// record whole.
+Status WriteRecord(const std::string& record, const poc::PlotFileName& plot, uint64_t done) {
+  Status st = platform::ReplaceFileAtomically(record, FormatProgressRecord(plot, done));
+  if (!st.ok() && platform::IsDiskFull(st.error())) return Fail("disk full while writing " + record, kDiskFull);
+  return st;
+}
+
 // Stores nonces k0 .. k0 + count - 1 of the file from a batch, flushes them
 // and then records them as done.
 Status WriteBatch(PlotFile& file, const BatchBuffer& batch, size_t count, const poc::PlotFileName& plot,
@@ -51,7 +70,7 @@ Status WriteBatch(PlotFile& file, const BatchBuffer& batch, size_t count, const 
   }
   Status st = file.Sync();
   if (!st.ok()) return st;
-  return ReplaceSmallFile(record, FormatProgressRecord(plot, k0 + count));
+  return WriteRecord(record, plot, k0 + count);
 }
 
 // Regenerates a few nonces and compares them with the file before it gets
@@ -119,7 +138,7 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
   uint64_t done = 0;
   const bool have_temp = !locked->created && GetPathKind(paths.temp_file) == PathKind::kFile;
   if (have_temp) {
-    auto text = ReadSmallFile(paths.record);
+    auto text = platform::ReadRegularFile(paths.record, kMaxRecordBytes);
     if (text.ok()) done = ParseProgressRecord(*text, plot).value_or(0);
   }
 
@@ -147,7 +166,7 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
   if (!file.ok()) return file.error();
   if (Status st = (*file)->Preallocate(size); !st.ok()) return st;
   // From the first second on, the file can be resumed by a later run.
-  if (Status st = ReplaceSmallFile(paths.record, FormatProgressRecord(plot, done)); !st.ok()) return st;
+  if (Status st = WriteRecord(paths.record, plot, done); !st.ok()) return st;
 
   std::atomic<uint64_t> produced{0};
   ProgressLine progress(out, producer.Name(), done, produced);

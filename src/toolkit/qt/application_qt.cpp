@@ -97,9 +97,13 @@ void detail::QuitNativeEventLoop() {
 #if defined(__SANITIZE_THREAD__)
 // Qt is not built with ThreadSanitizer: it synchronises its own threads and
 // event queues in ways the sanitizer cannot see, so the memory Qt allocates
-// and frees itself is left out. Our code stays fully checked.
+// and frees itself is left out. The same holds for GLib, which Qt's event
+// dispatcher uses on each of Qt's own threads (the painting workers too):
+// GLib memory freed on one thread after another used it, under GLib's own
+// locks, reads as a race. Our code stays fully checked.
 extern "C" const char* __tsan_default_suppressions() {
-  return "called_from_lib:libQt6Core.so.6\n"
+  return "called_from_lib:libglib-2.0.so.0\n"
+         "called_from_lib:libQt6Core.so.6\n"
          "called_from_lib:libQt6Gui.so.6\n"
          "called_from_lib:libQt6Widgets.so.6\n";
 }

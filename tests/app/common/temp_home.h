@@ -5,13 +5,13 @@
 // the home folder is the account's profile directory and cannot be moved
 // from inside the process, that profile directory, of which everything the
 // test adds is removed afterwards (the tests run in a wine prefix of their
-// own). Set/UnsetTestEnvironment change a variable that children inherit.
-// For the test's main thread only; failures throw (test code).
+// own). For the test's main thread only; failures throw (test code).
 #pragma once
 
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace kyv::testing {
 
@@ -22,15 +22,16 @@ class TempHome {
   TempHome(const TempHome&) = delete;
   TempHome& operator=(const TempHome&) = delete;
 
+  // The folder's path (UTF-8, forward slashes on Windows too).
   const std::string& path() const { return path_; }
+  const std::string& str() const { return path_; }
+  // A path inside the folder: path() + "/" + name.
+  std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
 
  private:
   std::string path_;
   std::string old_;
   std::set<std::filesystem::path> existing_;
 };
-
-void SetTestEnvironment(const std::string& name, const std::string& value);
-void UnsetTestEnvironment(const std::string& name);
 
 }  // namespace kyv::testing

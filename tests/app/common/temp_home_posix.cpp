@@ -22,10 +22,4 @@ TempHome::~TempHome() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-void SetTestEnvironment(const std::string& name, const std::string& value) {
-  ::setenv(name.c_str(), value.c_str(), 1);
-}
-
-void UnsetTestEnvironment(const std::string& name) { ::unsetenv(name.c_str()); }
-
 }  // namespace kyv::testing

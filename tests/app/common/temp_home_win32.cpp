@@ -27,17 +27,4 @@ TempHome::~TempHome() {
   }
 }
 
-static std::wstring Wide(const std::string& text) {
-  const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
-}
-
-void SetTestEnvironment(const std::string& name, const std::string& value) {
-  ::SetEnvironmentVariableW(Wide(name).c_str(), Wide(value).c_str());
-}
-
-void UnsetTestEnvironment(const std::string& name) { ::SetEnvironmentVariableW(Wide(name).c_str(), nullptr); }
-
 }  // namespace kyv::testing

@@ -12,15 +12,15 @@
 
 #include "config/config.h"
 #include "config/load.h"
-#include "temp_dir.h"
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::config {
 namespace {
 
 TEST(ConfigFilePosix, FifoAndDeviceAreFailedLoadsWithoutWaiting) {
-  kyv::testing::TempDir dir;
-  const std::string fifo = dir.file("fifo.yaml");
-  const std::string zero = dir.file("zero.yaml");
+  kyv::testing::TempFolder dir;
+  const std::string fifo = (dir / "fifo.yaml");
+  const std::string zero = (dir / "zero.yaml");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
   for (const std::string& path : {fifo, zero}) {
@@ -38,8 +38,8 @@ TEST(ConfigFilePosix, FifoAndDeviceAreFailedLoadsWithoutWaiting) {
 }
 
 TEST(ConfigFilePosix, SaveOverAFileOfModeZeroLeavesItReadable) {
-  kyv::testing::TempDir dir;
-  const std::string path = dir.file("config.yaml");
+  kyv::testing::TempFolder dir;
+  const std::string path = (dir / "config.yaml");
   Config defaults;
   defaults.SetDefaults();
   ASSERT_TRUE(defaults.SaveTo(path).ok());

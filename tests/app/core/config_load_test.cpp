@@ -8,7 +8,7 @@
 #include "config/config.h"
 #include "config/load.h"
 #include "kyv/platform/files.h"
-#include "temp_dir.h"
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::config {
 namespace {
@@ -108,8 +108,8 @@ TEST(ConfigLoad, FollowsTheReaderRules) {
 }
 
 TEST(ConfigLoad, ReadFailureIsReturnedUnchanged) {
-  kyv::testing::TempDir dir;
-  const std::string path = dir.file("absent.yaml");
+  kyv::testing::TempFolder dir;
+  const std::string path = (dir / "absent.yaml");
   Config config = Prefilled();
   const Status status = LoadConfigFromFile(path, config);
   const Result<std::string> read = kyv::platform::ReadWholeFile(path);
@@ -121,8 +121,8 @@ TEST(ConfigLoad, ReadFailureIsReturnedUnchanged) {
 }
 
 TEST(ConfigLoad, ReadsTheFileAtThePath) {
-  kyv::testing::TempDir dir;
-  const std::string path = dir.file("config.yaml");
+  kyv::testing::TempFolder dir;
+  const std::string path = (dir / "config.yaml");
   std::ofstream(path) << "url: http://file\n";
   Config config = Prefilled();
   ASSERT_TRUE(LoadConfigFromFile(path, config).ok());
@@ -132,11 +132,11 @@ TEST(ConfigLoad, ReadsTheFileAtThePath) {
 // The file is read only up to 1 MiB: a larger one is a failed load, which
 // start-up answers with the defaults.
 TEST(ConfigLoad, FileLargerThanOneMebibyteIsAFailedLoad) {
-  kyv::testing::TempDir dir;
+  kyv::testing::TempFolder dir;
   const std::string head = "url: http://file\n#";
   for (const std::size_t size : {std::size_t{1} << 20, (std::size_t{1} << 20) + 1}) {
     SCOPED_TRACE(size);
-    const std::string path = dir.file("config.yaml");
+    const std::string path = (dir / "config.yaml");
     std::ofstream(path, std::ios::binary) << head << std::string(size - head.size() - 1, 'x') << "\n";
     Config config = Prefilled();
     const Status status = LoadConfigFromFile(path, config);

@@ -7,7 +7,7 @@
 
 #include "config/config.h"
 #include "config/load.h"
-#include "temp_dir.h"
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::config {
 namespace {
@@ -130,8 +130,8 @@ TEST(ConfigSave, WritesExactBytesAndReadsBackTheSameRecord) {
 }
 
 TEST(ConfigSave, SaveToReplacesTheFileWhole) {
-  kyv::testing::TempDir dir;
-  const std::string path = dir.file("config.yaml");
+  kyv::testing::TempFolder dir;
+  const std::string path = (dir / "config.yaml");
   {
     std::ofstream old(path, std::ios::binary);
     old << std::string(5000, 'x');
@@ -142,22 +142,22 @@ TEST(ConfigSave, SaveToReplacesTheFileWhole) {
 }
 
 TEST(ConfigSave, FailureIsReportedAndKeepsTheRecord) {
-  kyv::testing::TempDir dir;
+  kyv::testing::TempFolder dir;
   Config config = Defaults();
-  const Status status = config.SaveTo(dir.file("missing/config.yaml"));
+  const Status status = config.SaveTo((dir / "missing/config.yaml"));
   EXPECT_FALSE(status.ok());
   EXPECT_NE(status.message(), "");
   EXPECT_EQ(ConfigToYaml(config), kDefaultsYaml);
 }
 
 TEST(ConfigSave, SaveWritesConfigYamlInTheWorkingDirectory) {
-  kyv::testing::TempDir dir;
+  kyv::testing::TempFolder dir;
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
   const Status status = Defaults().Save();
   std::filesystem::current_path(previous);
   ASSERT_TRUE(status.ok()) << status.message();
-  EXPECT_EQ(ReadFile(dir.file("config.yaml")), kDefaultsYaml);
+  EXPECT_EQ(ReadFile((dir / "config.yaml")), kDefaultsYaml);
 }
 
 }  // namespace

@@ -3,14 +3,14 @@
 
 #include "core/disk_usage.h"
 #include "kyv/platform/volume_space.h"
-#include "temp_dir.h"
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::gui {
 namespace {
 
 TEST(DiskUsage, FailedQueriesGiveZeros) {
-  kyv::testing::TempDir dir;
-  const std::string paths[] = {"", dir.file("does-not-exist"), std::string("/tmp\0/x", 7),
+  kyv::testing::TempFolder dir;
+  const std::string paths[] = {"", (dir / "does-not-exist"), std::string("/tmp\0/x", 7),
                                dir.path() + std::string(1, '\0')};
   for (const std::string& path : paths) {
     const DiskStatus status = DiskUsage(path);
@@ -21,7 +21,7 @@ TEST(DiskUsage, FailedQueriesGiveZeros) {
 }
 
 TEST(DiskUsage, ReportsTheVolumeOfADirectory) {
-  kyv::testing::TempDir dir;
+  kyv::testing::TempFolder dir;
   const Result<kyv::platform::VolumeSpace> space = kyv::platform::QueryVolumeSpace(dir.path());
   ASSERT_TRUE(space.ok()) << space.message();
   const DiskStatus status = DiskUsage(dir.path());

@@ -1,10 +1,13 @@
-// The window state records: the concurrent map and the locked status texts.
+// The window state records: the concurrent map, the locked status texts and
+// the shared miner pointer.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
 #include "core/form_fields.h"
+#include "kyv/platform/pipe.h"
+#include "kyv/platform/process.h"
 
 namespace kyv::gui {
 namespace {
@@ -63,6 +66,38 @@ TEST(FormFields, ConcurrentStatusTextsAndCapacities) {
   writer.join();
   EXPECT_EQ(bad, 0);
   EXPECT_EQ(fields.mapCapacity.Lookup("/plots/7"), a);
+}
+
+std::shared_ptr<platform::Process> StartTrue() {
+  auto out = platform::Pipe::Create();
+  auto err = platform::Pipe::Create();
+  EXPECT_TRUE(out.ok() && err.ok());
+  if (!out.ok() || !err.ok()) return nullptr;
+  platform::Process::StartOptions options;
+  options.program = "/bin/sh";
+  options.args = {"-c", "exit 0"};
+  auto process = platform::Process::Start(options, *out, *err);
+  EXPECT_TRUE(process.ok()) << process.message();
+  return process.ok() ? *process : nullptr;
+}
+
+// A handler clears the miner it killed, but not one the supervisor has
+// stored since it loaded the pointer.
+TEST(SharedProcess, ClearIfKeepsANewerProcess) {
+  const auto killed = StartTrue();
+  const auto newer = StartTrue();
+  ASSERT_TRUE(killed && newer);
+  SharedProcess process;
+  process.store(killed);
+  process.store(newer);
+  EXPECT_FALSE(process.clearIf(killed));
+  EXPECT_EQ(process.load(), newer);
+  EXPECT_TRUE(process.clearIf(newer));
+  EXPECT_EQ(process.load(), nullptr);
+  EXPECT_FALSE(process.clearIf(newer));
+  EXPECT_TRUE(process.clearIf(nullptr));
+  EXPECT_TRUE(killed->Wait().ok());
+  EXPECT_TRUE(newer->Wait().ok());
 }
 
 }  // namespace

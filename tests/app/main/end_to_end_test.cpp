@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "config/config.h"
-#include "line_child.h"
+#include "kyv/testing/child_program.h"
 #include "main_window_fixture.h"
 
 namespace kyv::testing {
@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Child = kyv::testing::LineChild;
+using Child = kyv::testing::ChildProgram;
 
 // The text after the last marker in text, up to the first of stops, or "".
 std::string Last(const std::string& text, const std::string& marker, const char* stops) {
@@ -34,7 +34,7 @@ TEST_F(MainWindowTest, RealMinerOnARealPlotFeedsTheStatusLines) {
   ASSERT_EQ(fs::file_size(plots + "/123_0_32"), 32u * 262144u);
 
   Child pool(KYV_POOL_PROGRAM, {"--port", "0", "--target-deadline", "18446744073709551615"});
-  const std::string listening = pool.LineWith("listening on ");
+  const std::string listening = pool.NextOutLineWith("listening on ");
   ASSERT_FALSE(listening.empty());
   const std::string url = "http://" + Last(listening, "http://", " \t\r\n");
   ASSERT_GT(url.size(), 7u) << listening;

@@ -7,11 +7,14 @@
 //   err <text>    the same to standard error
 //   sleep <ms>    pauses
 //   hang          waits until killed
+//   retire <path> renames the file at path to path.old (a running program
+//                 can be renamed on every system, so it may retire itself)
 //   exit <n>      ends with status n
 // At the end of the script it exits with status 0.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -38,6 +41,10 @@ int main(int argc, char** argv) {
       std::fflush(stream);
     } else if (command == "sleep") {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(rest.c_str())));
+    } else if (command == "retire") {
+      std::error_code error;
+      std::filesystem::rename(rest, rest + ".old", error);
+      if (error) return 99;
     } else if (command == "hang") {
       for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     } else if (command == "exit") {

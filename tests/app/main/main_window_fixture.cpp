@@ -24,19 +24,12 @@ bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds limi
   return true;
 }
 
-void PumpFor(std::chrono::milliseconds duration) {
-  const auto end = std::chrono::steady_clock::now() + duration;
-  PumpUntil([&] { return std::chrono::steady_clock::now() > end; }, duration + std::chrono::seconds(1));
-}
-
 void MainWindowTest::SetUp() {
   previousDirectory_ = fs::current_path().string();
   fs::create_directories(home_.path() + "/work");
   fs::current_path(home_.path() + "/work");
   // As the application sees it (backslashes on Windows).
   work_ = fs::current_path().string();
-  SetTestEnvironment("KYV_FAKE_MINER_LOG", home_.path() + "/starts.log");
-  SetTestEnvironment("KYV_FAKE_MINER_SCRIPT", home_.path() + "/script.txt");
   config::CurrentConfig() = config::Config{};
   config::CurrentConfig().Url = "http://localhost:1";
   toolkit::testing::ClearDialogRecords();
@@ -49,8 +42,6 @@ void MainWindowTest::TearDown() {
     if (form_->IsVisible()) form_->Close();
   }
   config::CurrentConfig() = config::Config{};
-  UnsetTestEnvironment("KYV_FAKE_MINER_LOG");
-  UnsetTestEnvironment("KYV_FAKE_MINER_SCRIPT");
   fs::current_path(previousDirectory_);
 }
 

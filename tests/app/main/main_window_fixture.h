@@ -12,13 +12,14 @@
 #include <gtest/gtest.h>
 
 #include "gui/main/tform_main.h"
+#include "kyv/testing/scoped_env.h"
+#include "kyv/testing/temp_folder.h"
 #include "temp_home.h"
 
 namespace kyv::testing {
 
 // Serves the UI thread's events until pred holds or limit has passed.
 bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(10));
-void PumpFor(std::chrono::milliseconds duration);
 
 struct MinerStart {
   int64_t nanoseconds = 0;
@@ -41,6 +42,8 @@ class MainWindowTest : public ::testing::Test {
   std::string ReadFile(const std::string& path) const;
 
   TempHome home_;
+  ScopedEnv minerLog_{"KYV_FAKE_MINER_LOG", home_ / "starts.log"};
+  ScopedEnv minerScript_{"KYV_FAKE_MINER_SCRIPT", home_ / "script.txt"};
   std::string work_;
   std::string previousDirectory_;
   gui::TFormMain* form_ = nullptr;

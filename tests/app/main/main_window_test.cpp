@@ -81,8 +81,11 @@ TEST_F(MainWindowTest, ListStyleSizesAndAnchors) {
 
   form_->Show();
   form_->Resize({1000, 700});
-  PumpFor(std::chrono::milliseconds(50));
-  EXPECT_EQ(list->Bounds(), (tk::Rect{8, 16, 982, 536}));
+  // A shown window gets its resize event from the platform, later: wait for
+  // the list to have moved rather than for a fixed time.
+  const tk::Rect resized{8, 16, 982, 536};
+  PumpUntil([&] { return list->Bounds() == resized; });
+  EXPECT_EQ(list->Bounds(), resized);
   EXPECT_EQ(list->Column(0).Width(), 589);
   EXPECT_EQ(list->Column(1).Width(), 196);
   EXPECT_EQ(form_->GroupBox1->Bounds(), (tk::Rect{8, 560, 980, 127}));

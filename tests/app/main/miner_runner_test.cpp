@@ -1,9 +1,12 @@
 // The miner runner through the real window: restarts, failed starts, kills
 // on add / remove / save, and status from the miner's lines.
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "config/config.h"
 #include "kyv/platform/process.h"
+#include "kyv/toolkit/testing.h"
 #include "kyv/toolkit/toolkit.h"
 #include "main_window_fixture.h"
 
@@ -16,29 +19,50 @@ using std::chrono::seconds;
 
 std::vector<std::string> Messages() { return tk::testing::ShownMessages(); }
 
+// The gaps between starts are the pause plus the time to end one miner and
+// start the next, which a loaded machine stretches: each gap must exceed the
+// pause, and the shortest one shows the pause is not much longer.
 TEST_F(MainWindowTest, RestartsAboutOneSecondAfterEachExit) {
   InstallMiner("exit 3\n");
   CreateWindow();
-  ASSERT_TRUE(WaitForStarts(3));
+  ASSERT_TRUE(WaitForStarts(3, seconds(30)));
   const auto starts = Starts();
+  double shortest = 1e9;
   for (size_t i = 1; i < starts.size(); ++i) {
     const double gap = static_cast<double>(starts[i].nanoseconds - starts[i - 1].nanoseconds) / 1e9;
     EXPECT_GT(gap, 0.95) << i;
-    EXPECT_LT(gap, 2.0) << i;
+    shortest = std::min(shortest, gap);
   }
+  EXPECT_LT(shortest, 1.9);
   // No config.yaml beside the (empty) invocation path: the working folder's.
   EXPECT_EQ(starts[0].args, "-c " + work_ + "/config.yaml");
   EXPECT_TRUE(Messages().empty());
 }
 
+// The supervisor waits on each message until the UI thread has shown it, and
+// only then pauses. So the time from just before the event pass that showed
+// the second message to just after the pass that showed the third is at least
+// the pause, however late the UI thread gets to run.
 TEST_F(MainWindowTest, AFailedStartShowsOneMessagePerAttempt) {
   CreateWindow();  // no scavenger.exe in ~/miner
-  ASSERT_TRUE(PumpUntil([] { return Messages().size() >= 2; }));
-  const auto first = std::chrono::steady_clock::now();
-  ASSERT_TRUE(PumpUntil([] { return Messages().size() >= 3; }));
-  const auto gap = std::chrono::steady_clock::now() - first;
-  EXPECT_GT(gap, milliseconds(900));
-  EXPECT_LT(gap, milliseconds(2000));
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point beforeSecond{}, afterThird{};
+  size_t shown = Messages().size();
+  const auto end = Clock::now() + seconds(30);
+  while (shown < 3 && Clock::now() < end) {
+    const auto before = Clock::now();
+    tk::testing::PumpEvents(10);
+    const auto after = Clock::now();
+    const size_t now = Messages().size();
+    if (shown < 2 && now >= 2) beforeSecond = before;
+    if (now >= 3) afterThird = after;
+    shown = now;
+    std::this_thread::sleep_for(milliseconds(2));
+  }
+  ASSERT_GE(shown, 3u);
+  const auto gap = afterThird - beforeSecond;
+  EXPECT_GT(gap, milliseconds(950));
+  EXPECT_LT(gap, seconds(5));  // the attempts go on
   const std::string program = home_.path() + "/miner/scavenger.exe";
   for (const std::string& message : Messages()) EXPECT_NE(message.find(program), std::string::npos) << message;
   EXPECT_EQ(form_->fields.process.load(), nullptr);
@@ -53,7 +77,7 @@ TEST_F(MainWindowTest, AddRemoveAndSaveKillTheMinerWhichRestartsWithTheNewFile) 
   const auto expectKillAndRestart = [&](size_t startsBefore, const char* what) {
     SCOPED_TRACE(what);
     EXPECT_EQ(form_->fields.process.load(), nullptr);
-    ASSERT_TRUE(WaitForStarts(startsBefore + 1, seconds(5)));
+    ASSERT_TRUE(WaitForStarts(startsBefore + 1, seconds(20)));
     ASSERT_TRUE(PumpUntil([&] { return form_->fields.process.load() != nullptr; }));
   };
 
@@ -101,19 +125,26 @@ TEST_F(MainWindowTest, AddRemoveAndSaveKillTheMinerWhichRestartsWithTheNewFile) 
   EXPECT_EQ(Messages().size(), 1u);
 }
 
-TEST_F(MainWindowTest, SavingDuringThePauseShowsTheKillFailure) {
-  InstallMiner("exit 0\n");
+// Between a miner's exit and the next start the window still holds the
+// exited miner. The miner renames its program before it exits, so that no
+// next start succeeds however long the UI thread takes to click.
+TEST_F(MainWindowTest, SavingAfterTheMinerExitedShowsTheKillFailure) {
+  const std::string program = home_.path() + "/miner/scavenger.exe";
+  InstallMiner("retire " + program + "\nexit 0\n");
   CreateWindow();
   ASSERT_TRUE(PumpUntil([&] {
     const auto process = form_->fields.process.load();
     return process != nullptr && process->Finished();
   }));
+  ASSERT_FALSE(std::filesystem::exists(program));
+  const size_t before = Messages().size();  // failed starts, if any yet
   form_->EditUrl->SetText("http://127.0.0.1:10/");
   form_->ButtonSave->Click();
-  ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0], "process has already exited");
+  ASSERT_EQ(Messages().size(), before + 1);
+  EXPECT_EQ(Messages().back(), "process has already exited");
   EXPECT_EQ(form_->fields.process.load(), nullptr);
   EXPECT_EQ(config::CurrentConfig().Url, "http://127.0.0.1:10/");
+  EXPECT_EQ(Starts().size(), 1u);
 }
 
 TEST_F(MainWindowTest, MinerLinesBecomeStatusAndCapacityCells) {

@@ -8,7 +8,8 @@
 
 #include "assets/assets.h"
 #include "main/unpack.h"
-#include "temp_home.h"
+#include "kyv/testing/scoped_env.h"
+#include "kyv/testing/temp_folder.h"
 #include "utils/home.h"
 
 namespace kyv::app {
@@ -22,7 +23,8 @@ std::string Slurp(const std::string& path) {
 }
 
 TEST(Unpack, WritesTheThreeProgramsRunnableAndReplacesChangedOnes) {
-  testing::TempHome home;
+  kyv::testing::TempFolder home("home");
+  kyv::testing::ScopedEnv homeVariable("HOME", home.path());
   EXPECT_EQ(utils::GetHomePath("miner/scavenger.exe"), home.path() + "/miner/scavenger.exe");
 
   unpack();
@@ -46,7 +48,8 @@ TEST(Unpack, WritesTheThreeProgramsRunnableAndReplacesChangedOnes) {
 }
 
 TEST(SaveFile, UnknownNameWritesNothing) {
-  testing::TempHome home;
+  kyv::testing::TempFolder home("home");
+  kyv::testing::ScopedEnv homeVariable("HOME", home.path());
   saveFile(home.path(), "Scavenger.exe");
   EXPECT_FALSE(utils::PathExists(home.path() + "/Scavenger.exe"));
 }

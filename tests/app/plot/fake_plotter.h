@@ -1,27 +1,17 @@
-// Test fixtures: a temporary folder and scripted stand-ins for the plotter.
+// Test fixtures: scripted stand-ins for the plotter (and the shared
+// temporary folder).
 //
 // A fake plotter is a copy of the scripted fake plotter program
 // (fake_plotter_main.cpp) at a given path, with its script in a file beside
-// it that the environment names. The folder is removed with everything in it
-// when the TempFolder goes. Test code: failures throw.
+// it that the environment names. Test code: failures throw.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
+#include "kyv/testing/temp_folder.h"
+
 namespace kyv::testing {
-
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Installs the fake plotter at file (creating its folder; a copy already
 // there, possibly still running, is kept) to run script from now on.

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "config/config.h"
-#include "line_child.h"
+#include "kyv/testing/child_program.h"
 #include "plot_window_fixture.h"
 #include "utils/random.h"
 
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr int64_t kNonces = 32;
 
-using Child = kyv::testing::LineChild;
+using Child = kyv::testing::ChildProgram;
 
 TEST_F(PlotWindowTest, RealPlotterMakesAPlotThatTheMinerMines) {
   fs::create_directories(plotter_.parent_path());
@@ -45,7 +45,7 @@ TEST_F(PlotWindowTest, RealPlotterMakesAPlotThatTheMinerMines) {
   EXPECT_EQ(fs::file_size(plot), static_cast<uintmax_t>(kNonces) * 262144);
 
   Child pool(KYV_POOL_PROGRAM, {"--port", "0", "--target-deadline", "18446744073709551615"});
-  const std::string listening = pool.LineWith("listening on ");
+  const std::string listening = pool.NextOutLineWith("listening on ");
   ASSERT_FALSE(listening.empty());
   const std::string url = listening.substr(listening.find("http://"), listening.find_last_not_of("\r\n") -
                                                                           listening.find("http://") + 1);
@@ -55,7 +55,7 @@ TEST_F(PlotWindowTest, RealPlotterMakesAPlotThatTheMinerMines) {
   settings.Url = url;
   settings.GetMiningInfoInterval = 200;
   settings.ConsoleLogPattern = "{m}{n}";
-  const fs::path settingsFile = home_.path() / "config.yaml";
+  const fs::path settingsFile = home_ / "config.yaml";
   ASSERT_TRUE(settings.SaveTo(settingsFile.string()).ok());
 
   // The miner writes its log files beside its working directory.
@@ -68,8 +68,8 @@ TEST_F(PlotWindowTest, RealPlotterMakesAPlotThatTheMinerMines) {
     for (int i = 0; i < 2400 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!done && miner.process) (void)miner.process->Kill();
   });
-  EXPECT_NE(miner.LineWith("path=" + plotDir_.string() + ", files=1"), "");
-  const std::string accepted = miner.LineWith("deadline accepted: account=123, nonce=");
+  EXPECT_NE(miner.NextOutLineWith("path=" + plotDir_.string() + ", files=1"), "");
+  const std::string accepted = miner.NextOutLineWith("deadline accepted: account=123, nonce=");
   done = true;
   watchdog.join();
   ASSERT_NE(accepted, "");
@@ -166,7 +166,7 @@ TEST_F(PlotWindowTest, SlowRealPlotterResumesTheStoppedPlot) {
   EXPECT_EQ(sameCapacity, 1u);
 
   // The same plot in one go, straight from the plotter.
-  const fs::path whole = home_.path() / "whole";
+  const fs::path whole = home_ / "whole";
   fs::create_directories(whole);
   Child reference(KYV_PLOT_PROGRAM, {"-id", "123", "-sn", sn, "-n", "1024", "-t", "4", "-path", whole.string(),
                                      "-mem", "1G"});

@@ -74,9 +74,9 @@ bool WaitTasksEnded() { return PlotJob::JoinAll(std::chrono::seconds(20)); }
 class PlotJobTest : public ::testing::Test {
  protected:
   std::shared_ptr<PlotJob> Run(const std::string& script) {
-    const auto program = folder_.path() / "plotter.exe";
+    const auto program = folder_ / "plotter.exe";
     WriteFakePlotter(program, script);
-    auto job = PlotJob::Launch(program.string(), {});
+    auto job = PlotJob::Launch(program, {});
     EXPECT_TRUE(job.ok()) << job.message();
     if (!job.ok()) return nullptr;
     (*job)->RunTasks(recorder_.Callbacks());
@@ -123,9 +123,9 @@ TEST_F(PlotJobTest, FailingPlotterReportsItsLastErrorLine) {
   };
   for (const auto& c : cases) {
     Recorder recorder;
-    const auto program = folder_.path() / "plotter.exe";
+    const auto program = folder_ / "plotter.exe";
     WriteFakePlotter(program, c.script);
-    auto job = PlotJob::Launch(program.string(), {});
+    auto job = PlotJob::Launch(program, {});
     ASSERT_TRUE(job.ok()) << job.message();
     (*job)->RunTasks(recorder.Callbacks());
     ASSERT_TRUE(recorder.WaitFinished());

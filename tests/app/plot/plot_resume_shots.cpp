@@ -57,9 +57,9 @@ int main(int argc, char** argv) {
   const fs::path out = argv[2];
   const kyv::testing::TempFolder home;
   ::setenv("HOME", home.path().c_str(), 1);
-  fs::create_directories(home.path() / "miner");
-  fs::copy_file(KYV_PLOT_PROGRAM, home.path() / "miner" / "XPlotter.exe");
-  const fs::path dir = home.path() / "plots";
+  fs::create_directories(home / "miner");
+  fs::copy_file(KYV_PLOT_PROGRAM, home / "miner/XPlotter.exe");
+  const fs::path dir = home / "plots";
   fs::create_directories(dir);
   fs::create_directories(out);
 

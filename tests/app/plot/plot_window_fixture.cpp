@@ -10,9 +10,9 @@
 namespace kyv::testing {
 
 void PlotWindowTest::SetUp() {
-  plotDir_ = home_.path() / "my plots";
+  plotDir_ = home_ / "my plots";
   std::filesystem::create_directories(plotDir_);
-  plotter_ = home_.path() / "miner" / "XPlotter.exe";
+  plotter_ = home_ / "miner/XPlotter.exe";
   freeBytes_ = uint64_t{100} << 30;
   gui::testing::SetFreeSpaceSource([this](const std::string& path) -> uint64_t {
     return path.empty() ? 0 : freeBytes_;

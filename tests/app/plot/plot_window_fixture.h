@@ -13,19 +13,11 @@
 #include <string>
 
 #include "fake_plotter.h"
+#include "kyv/testing/scoped_env.h"
 #include "gui/plot/tform_plot.h"
 #include "temp_home.h"
 
 namespace kyv::testing {
-
-// The test's home folder as a path.
-class PlotHome {
- public:
-  std::filesystem::path path() const { return home_.path(); }
-
- private:
-  TempHome home_;
-};
 
 class PlotWindowTest : public ::testing::Test {
  protected:
@@ -43,7 +35,7 @@ class PlotWindowTest : public ::testing::Test {
   // Waits until the window's job has ended, however it ended.
   bool WaitIdle(gui::TFormPlot* form);
 
-  PlotHome home_;
+  TempHome home_;
   std::filesystem::path plotDir_;
   std::filesystem::path plotter_;
   uint64_t freeBytes_ = 0;

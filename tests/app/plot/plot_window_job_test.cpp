@@ -15,11 +15,9 @@ using gui::TFormPlot;
 namespace tk = toolkit;
 
 // The script command that waits until the test creates the file `name` in the home.
-std::string WaitFor(const PlotHome& home, const std::string& name) {
-  return "waitfile " + (home.path() / name).string() + "\n";
-}
+std::string WaitFor(const TempHome& home, const std::string& name) { return "waitfile " + (home / name) + "\n"; }
 
-void Touch(const PlotHome& home, const std::string& name) { std::ofstream(home.path() / name) << "go"; }
+void Touch(const TempHome& home, const std::string& name) { std::ofstream(home / name) << "go"; }
 
 bool Shows(TFormPlot* form, int position, const std::string& caption) {
   return form->ProgressBar1->Position() == position && form->LabelInfo->Caption() == caption;
@@ -35,7 +33,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST_F(PlotWindowTest, ExampleValuesGiveTheExactCommandLine) {
-  const auto argsFile = home_.path() / "args.txt";
+  const auto argsFile = home_ / "args.txt";
   WritePlotter(RecordArguments(argsFile));
   TFormPlot* form = NewWindow();
   ASSERT_TRUE(form);
@@ -65,7 +63,7 @@ TEST_F(PlotWindowTest, ExampleValuesGiveTheExactCommandLine) {
 }
 
 TEST_F(PlotWindowTest, LimitFreeSpaceAndNegativeThreadsPass) {
-  const auto argsFile = home_.path() / "args.txt";
+  const auto argsFile = home_ / "args.txt";
   WritePlotter(RecordArguments(argsFile));
   TFormPlot* form = NewWindow();
   ASSERT_TRUE(form);
@@ -212,7 +210,7 @@ TEST_F(PlotWindowTest, StaleWaiterLeavesTheNewJobAlone) {
 TEST_F(PlotWindowTest, TwoWindowsPlotSideBySide) {
   // Each plotter reports its account ID as its count and records its start
   // nonce in a file named after the ID.
-  WritePlotter("write " + home_.path().string() + "/sn-$2|$4\\n\nout \\rCPU: $2 nonces done\\r\nhang\n");
+  WritePlotter("write " + home_.path() + "/sn-$2|$4\\n\nout \\rCPU: $2 nonces done\\r\nhang\n");
   TFormPlot* a = NewWindow();
   TFormPlot* b = NewWindow();
   ASSERT_TRUE(a && b);
@@ -222,7 +220,7 @@ TEST_F(PlotWindowTest, TwoWindowsPlotSideBySide) {
   b->ButtonStart->Click();
   ASSERT_TRUE(PumpUntil([&] { return Shows(a, 111, "当前进度 2.71%") && Shows(b, 222, "当前进度 2.71%"); }));
   EXPECT_NE(a->fields.process, b->fields.process);
-  EXPECT_NE(ReadWholeFile(home_.path() / "sn-111"), ReadWholeFile(home_.path() / "sn-222"));
+  EXPECT_NE(ReadWholeFile(home_ / "sn-111"), ReadWholeFile(home_ / "sn-222"));
   a->ButtonStart->Click();
   ASSERT_TRUE(WaitIdle(a));
   EXPECT_NE(b->fields.process, nullptr);

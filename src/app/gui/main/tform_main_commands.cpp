@@ -20,7 +20,7 @@ void TFormMain::OnLabelAddressClick(tk::Object&) {}
 void TFormMain::killMinerAfterChange() {
   if (auto process = fields.process.load()) {
     (void)process->Kill();
-    fields.process.store(nullptr);
+    fields.process.clearIf(process);
   }
 }
 
@@ -57,7 +57,7 @@ void TFormMain::OnButtonSaveClick(tk::Object&) {
   if (auto process = fields.process.load()) {
     const Status killed = process->Kill();
     if (!killed.ok()) tk::ShowMessageBox(killed.message());
-    fields.process.store(nullptr);
+    fields.process.clearIf(process);
   }
 }
 

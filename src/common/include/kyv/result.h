@@ -3,24 +3,46 @@
 // Every fallible function of the project returns either `Status` (success or
 // an `Error`) or `Result<T>` (a `T` or an `Error`). An `Error` carries a
 // human-readable message (for a system failure, the system's own text, with
-// the file or program it concerns) and an optional numeric code (errno on
-// POSIX, GetLastError() on Windows, or a piece's own code). Nothing here
-// throws; exceptions never cross a module boundary.
+// the file or program it concerns) and an optional `ErrorCode`: a number and
+// the domain it belongs to (errno, GetLastError(), or one piece's own codes),
+// so that equal numbers from different sources are never taken for each
+// other. Nothing here throws; exceptions never cross a module boundary.
 //
 // Thread safety: these are plain values; distinct objects may be used from
 // distinct threads freely.
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <variant>
 
 namespace kyv {
 
+// Where the number of an ErrorCode comes from.
+enum class ErrorDomain : uint8_t {
+  kNone,      // no code: the message says it all
+  kErrno,     // an errno value (POSIX calls, the C runtime)
+  kWindows,   // a GetLastError() value
+  kPlotName,  // a plot file name's fault (kyv/poc/plot_file.h)
+  kPool,      // the pool client's faults (kyv/miner/pool_client.h)
+  kPlotter,   // the plotter's faults: 1 disk full, 2 file locked, 3 wrong size
+  kOpenCl,    // an OpenCL status (cl_int)
+};
+
+struct ErrorCode {
+  ErrorDomain domain = ErrorDomain::kNone;
+  int value = 0;
+  friend bool operator==(const ErrorCode&, const ErrorCode&) = default;
+};
+
+constexpr ErrorCode ErrnoCode(int error) { return {ErrorDomain::kErrno, error}; }
+constexpr ErrorCode WindowsCode(unsigned long error) { return {ErrorDomain::kWindows, static_cast<int>(error)}; }
+
 struct Error {
   std::string message;
-  int code = 0;
+  ErrorCode code;
 };
 
 template <typename T>
@@ -85,6 +107,7 @@ class [[nodiscard]] Result<void> {
 using Status = Result<void>;
 
 inline Status Ok() { return {}; }
-inline Error Fail(std::string message, int code = 0) { return Error{std::move(message), code}; }
+inline Error Fail(std::string message) { return Error{std::move(message), {}}; }
+inline Error Fail(std::string message, ErrorCode code) { return Error{std::move(message), code}; }
 
 }  // namespace kyv

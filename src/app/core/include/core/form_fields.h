@@ -8,7 +8,8 @@
 // - `process` is a shared pointer whose every load and store is atomic (a
 //   small mutex, which ThreadSanitizer can follow, unlike the lock hidden in
 //   std::atomic<std::shared_ptr>): MinerSupervisor stores the miner it started
-//   last, UI handlers load, kill and clear it;
+//   last, UI handlers load and kill it, then clear it unless a newer one has
+//   been stored meanwhile;
 // - `pathList` is touched on the UI thread only;
 // - `jobInfo`, `information` and `capacity` are written by the miner's output
 //   reader and read on the UI thread, each access under the record's one lock.
@@ -50,6 +51,16 @@ class SharedProcess {
   void store(std::shared_ptr<kyv::platform::Process> process) {
     std::lock_guard<std::mutex> lock(mu_);
     ptr_.swap(process);
+  }
+  // Empties the pointer if it still holds expected; true if it did. A
+  // handler that killed the process it loaded clears with this, so that a
+  // process stored meanwhile by another thread is kept.
+  bool clearIf(const std::shared_ptr<kyv::platform::Process>& expected) {
+    std::shared_ptr<kyv::platform::Process> dropped;
+    std::lock_guard<std::mutex> lock(mu_);
+    if (ptr_ != expected) return false;
+    dropped.swap(ptr_);
+    return true;
   }
 
  private:

@@ -41,7 +41,9 @@ namespace kyv::miner {
 // Codes of the errors of GetMiningInfo and SubmitNonce: no answer at all, an
 // answer that is not usable (not mining information, too large), or a
 // request ended by Cancel().
-enum PoolErrorCode : int { kPoolUnreachable = 1, kPoolBadAnswer = 2, kPoolCancelled = 3 };
+inline constexpr ErrorCode kPoolUnreachable{ErrorDomain::kPool, 1};
+inline constexpr ErrorCode kPoolBadAnswer{ErrorDomain::kPool, 2};
+inline constexpr ErrorCode kPoolCancelled{ErrorDomain::kPool, 3};
 
 struct PoolEndpoint {
   std::string scheme_host_port;  // "http://localhost:3332"

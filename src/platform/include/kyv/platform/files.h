@@ -1,9 +1,10 @@
 // Whole-file reads and writes, existence tests and folder creation.
 //
 // Stateless free functions; any thread. Failures name the path and carry the
-// system's message (and errno / GetLastError as the code). Paths are UTF-8;
-// on Windows they are handed to the W calls in UTF-16, either separator works,
-// and the mode arguments have no effect (files are ordinary, writable files).
+// system's message (and the errno / GetLastError code in its domain). Paths
+// are UTF-8; on Windows they are handed to the W calls in UTF-16, either
+// separator works, and the mode arguments have no effect (files are ordinary,
+// writable files).
 //
 // On Windows <windows.h> defines CreateDirectory as a macro: the win32 file
 // must #undef it before defining ours.
@@ -26,13 +27,14 @@ Result<std::string> ReadWholeFile(const std::string& path);
 // "<path>: larger than <max_bytes> bytes", also when it grows while read.
 Result<std::string> ReadRegularFile(const std::string& path, std::size_t max_bytes);
 
-// Writes bytes to a temporary file in path's folder, flushes it to the disk
-// and renames it over path, so that path holds either the old or the new
-// content, never a mix. A new file gets mode 0666 less the umask; a replaced
-// regular file keeps its mode, but its owner may always read and write it
-// (on Windows: a read-only file loses that attribute); what replaces a FIFO
-// or a device gets a new file's mode. On any failure the temporary file is removed and the
-// old file is left untouched.
+// Writes bytes to a temporary file in path's folder (a name no other writer
+// uses), flushes it to the disk and renames it over path, so that path holds
+// either the old or the new content, never a mix; on POSIX the folder is
+// flushed too, so that the rename itself survives a crash. A new file gets
+// mode 0666 less the umask; a replaced regular file keeps its mode, but its
+// owner may always read and write it (on Windows: a read-only file loses that
+// attribute); what replaces a FIFO or a device gets a new file's mode. On any
+// failure the temporary file is removed and the old file is left untouched.
 Status ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 // Creates path or truncates it, then writes bytes. A new file gets mode less
@@ -40,6 +42,9 @@ Status ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 // an existing file is also set to mode, so that the program can always be run.
 // A failure part way leaves a partly written file.
 Status WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mode);
+
+// True when err says the volume (or the user's quota) is full.
+bool IsDiskFull(const Error& err);
 
 // True when a status query on path succeeds; false on any failure.
 bool PathExists(const std::string& path);

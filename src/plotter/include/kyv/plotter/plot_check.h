@@ -52,7 +52,7 @@ Result<SampleCheck> CheckPlotSamples(const std::string& path, const poc::PlotFil
 
 // Error code of CheckPlotSamples for a file whose size is not the one its
 // nonce count gives (a truncated plot, for one).
-inline constexpr int kPlotWrongSize = -3;
+inline constexpr ErrorCode kPlotWrongSize{ErrorDomain::kPlotter, 3};
 
 // Default number of random samples of -check.
 inline constexpr uint64_t kDefaultCheckSamples = 64;

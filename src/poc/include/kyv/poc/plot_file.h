@@ -25,11 +25,12 @@ struct PlotFileName {
 };
 
 // Error codes of ParsePlotFileName.
-enum PlotNameError : int {
-  kNotAPlotName = 1,  // not three decimal numbers separated by '_'
-  kPoc1PlotName = 2,  // {account}_{start}_{nonces}_{stagger}: old layout
-  kBadPlotRange = 3,  // zero nonces, or the last nonce number overflows
-};
+// Not three decimal numbers separated by '_'.
+inline constexpr ErrorCode kNotAPlotName{ErrorDomain::kPlotName, 1};
+// {account}_{start}_{nonces}_{stagger}: the old layout.
+inline constexpr ErrorCode kPoc1PlotName{ErrorDomain::kPlotName, 2};
+// Zero nonces, or the last nonce number overflows.
+inline constexpr ErrorCode kBadPlotRange{ErrorDomain::kPlotName, 3};
 
 std::string FormatPlotFileName(const PlotFileName& name);
 // Parses a bare file name (no directory part).
