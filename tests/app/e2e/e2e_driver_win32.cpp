@@ -369,14 +369,17 @@ int Run(const std::string& program, const std::string& poolProgram, const std::s
     const auto plotStart = Clock::now();
     Click(Child(plot, L"Button", "开始"));
     HWND infoLabel = nullptr;
-    const bool done = WaitFor(
+    bool done = WaitFor(
         [&] {
           for (HWND child : Children(plot)) {
             if (ClassOf(child) == L"Static" && Text(child) == "已完成") infoLabel = child;
           }
-          return infoLabel != nullptr;
+          // The job over without "已完成": the start button is back.
+          return infoLabel != nullptr || (Clock::now() - plotStart > std::chrono::seconds(3) &&
+                                          Child(plot, L"Button", "开始") != nullptr);
         },
         std::chrono::minutes(10));
+    done = done && infoLabel != nullptr;
     if (!done) Dump(pid);
     all &= Check(done, "the plot ends with 已完成");
     plotted = done;
