@@ -26,9 +26,10 @@ bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds limi
 
 void MainWindowTest::SetUp() {
   previousDirectory_ = fs::current_path().string();
-  work_ = home_.path() + "/work";
-  fs::create_directories(work_);
-  fs::current_path(work_);
+  fs::create_directories(home_.path() + "/work");
+  fs::current_path(home_.path() + "/work");
+  // As the application sees it (backslashes on Windows).
+  work_ = fs::current_path().string();
   config::CurrentConfig() = config::Config{};
   config::CurrentConfig().Url = "http://localhost:1";
   toolkit::testing::ClearDialogRecords();
@@ -51,7 +52,10 @@ void MainWindowTest::InstallMiner(const std::string& script) {
 
 void MainWindowTest::InstallProgram(const std::string& path) {
   fs::create_directories(home_.path() + "/miner");
-  fs::copy_file(path, home_.path() + "/miner/scavenger.exe", fs::copy_options::overwrite_existing);
+  const std::string target = home_.path() + "/miner/scavenger.exe";
+  std::error_code ignored;
+  fs::remove(target, ignored);
+  fs::copy_file(path, target);
 }
 
 void MainWindowTest::CreateWindow() {

@@ -14,6 +14,7 @@
 #include "gui/main/tform_main.h"
 #include "kyv/testing/scoped_env.h"
 #include "kyv/testing/temp_folder.h"
+#include "temp_home.h"
 
 namespace kyv::testing {
 
@@ -40,8 +41,7 @@ class MainWindowTest : public ::testing::Test {
   bool WaitForStarts(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10));
   std::string ReadFile(const std::string& path) const;
 
-  TempFolder home_{"home"};
-  ScopedEnv homeVariable_{"HOME", home_.path()};
+  TempHome home_;
   ScopedEnv minerLog_{"KYV_FAKE_MINER_LOG", home_ / "starts.log"};
   ScopedEnv minerScript_{"KYV_FAKE_MINER_SCRIPT", home_ / "script.txt"};
   std::string work_;

@@ -3,24 +3,23 @@
 #include <fstream>
 #include <sstream>
 
+#include "kyv/testing/scoped_env.h"
+
 namespace kyv::testing {
 
-void WriteFakePlotter(const std::filesystem::path& file, const std::string& body) {
-  std::filesystem::create_directories(file.parent_path());
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << "#!/bin/sh\n" << body << "\n";
-  }
-  using std::filesystem::perms;
-  std::filesystem::permissions(file, perms::owner_all | perms::group_read | perms::group_exec |
-                                         perms::others_read | perms::others_exec);
+namespace fs = std::filesystem;
+
+void WriteFakePlotter(const fs::path& file, const std::string& script) {
+  fs::create_directories(file.parent_path());
+  if (!fs::exists(file)) fs::copy_file(KYV_FAKE_PLOTTER, file);
+  const fs::path scriptFile = file.string() + ".script";
+  std::ofstream(scriptFile, std::ios::binary | std::ios::trunc) << script;
+  SetEnv("KYV_FAKE_PLOTTER_SCRIPT", scriptFile.string());
 }
 
-std::string RecordArguments(const std::filesystem::path& file) {
-  return "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + file.string() + "'\n";
-}
+std::string RecordArguments(const fs::path& file) { return "args " + file.string() + "\n"; }
 
-std::string ReadWholeFile(const std::filesystem::path& file) {
+std::string ReadWholeFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();

@@ -1,8 +1,9 @@
 // Test fixtures: scripted stand-ins for the plotter (and the shared
 // temporary folder).
 //
-// A fake plotter is a POSIX shell script written to a given path with mode
-// 0755; the body is shell code run with the plotter's arguments.
+// A fake plotter is a copy of the scripted fake plotter program
+// (fake_plotter_main.cpp) at a given path, with its script in a file beside
+// it that the environment names. Test code: failures throw.
 #pragma once
 
 #include <filesystem>
@@ -12,11 +13,11 @@
 
 namespace kyv::testing {
 
-// Writes "#!/bin/sh" and body to file (creating its folder) and makes it
-// executable.
-void WriteFakePlotter(const std::filesystem::path& file, const std::string& body);
+// Installs the fake plotter at file (creating its folder; a copy already
+// there, possibly still running, is kept) to run script from now on.
+void WriteFakePlotter(const std::filesystem::path& file, const std::string& script);
 
-// Shell code that writes each argument on a line of its own into file.
+// The script command that writes each argument on a line of its own into file.
 std::string RecordArguments(const std::filesystem::path& file);
 
 std::string ReadWholeFile(const std::filesystem::path& file);

@@ -74,7 +74,7 @@ bool WaitTasksEnded() { return PlotJob::JoinAll(std::chrono::seconds(20)); }
 class PlotJobTest : public ::testing::Test {
  protected:
   std::shared_ptr<PlotJob> Run(const std::string& script) {
-    const auto program = folder_ / "plotter";
+    const auto program = folder_ / "plotter.exe";
     WriteFakePlotter(program, script);
     auto job = PlotJob::Launch(program, {});
     EXPECT_TRUE(job.ok()) << job.message();
@@ -89,8 +89,8 @@ class PlotJobTest : public ::testing::Test {
 
 TEST_F(PlotJobTest, OutputPiecesReachUpdateInfoWholeAndCopiesAppearOnceInOrder) {
   ::testing::internal::CaptureStdout();
-  Run("printf '\\rCPU: 1 nonces done, (5 nonces/min)\\rCPU:  2 nonces\\tdone\\r\\nClosing file...\\nno end'\n"
-      "printf 'CPU: 3 nonces done\\r' >&2");
+  Run("out \\rCPU: 1 nonces done, (5 nonces/min)\\rCPU:  2 nonces\\tdone\\r\\nClosing file...\\nno end\n"
+      "err CPU: 3 nonces done\\r\n");
   const bool finished = recorder_.WaitFinished();
   const std::string copied = ::testing::internal::GetCapturedStdout();
   ASSERT_TRUE(finished);
@@ -116,14 +116,14 @@ TEST_F(PlotJobTest, FailingPlotterReportsItsLastErrorLine) {
     int exitCode;
     std::string lastLine;
   } cases[] = {
-      {"printf 'first\\n' >&2; printf 'kyv-plot: cannot create /x: Permission denied\\n' >&2; exit 3", 3,
+      {"err first\\n\nerr kyv-plot: cannot create /x: Permission denied\\n\nexit 3\n", 3,
        "kyv-plot: cannot create /x: Permission denied"},
-      {"printf 'dying' >&2; kill -9 $$", 128 + 9, "dying"},
-      {"exit 0", 0, ""},
+      {"err dying\ncrash\n", 128 + 9, "dying"},
+      {"exit 0\n", 0, ""},
   };
   for (const auto& c : cases) {
     Recorder recorder;
-    const auto program = folder_ / "plotter";
+    const auto program = folder_ / "plotter.exe";
     WriteFakePlotter(program, c.script);
     auto job = PlotJob::Launch(program, {});
     ASSERT_TRUE(job.ok()) << job.message();
@@ -137,7 +137,7 @@ TEST_F(PlotJobTest, FailingPlotterReportsItsLastErrorLine) {
 }
 
 TEST_F(PlotJobTest, StopKillsAndCountsAsOurs) {
-  auto job = Run("printf '\\rCPU: 5 nonces done\\r'; exec sleep 60");
+  auto job = Run("out \\rCPU: 5 nonces done\\r\nhang\n");
   ASSERT_TRUE(job);
   ASSERT_TRUE(recorder_.WaitForText("CPU: 5 nonces done"));
   EXPECT_TRUE(job->Stop().ok());
@@ -149,7 +149,7 @@ TEST_F(PlotJobTest, StopKillsAndCountsAsOurs) {
 
 TEST_F(PlotJobTest, GrandchildHoldingThePipesDoesNotKeepReadersBlocked) {
   const auto start = std::chrono::steady_clock::now();
-  Run("sleep 8 & printf 'done\\n'; exit 0");
+  Run("holder 8000\nout done\\n\nexit 0\n");
   ASSERT_TRUE(recorder_.WaitFinished(std::chrono::seconds(7)));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(7));
   EXPECT_EQ(recorder_.texts(), std::vector<std::string>{"done\n"});

@@ -38,7 +38,7 @@ std::string StartNonceOfClick(TFormPlot* form) {
 }
 
 TEST_F(PlotWindowTest, ResumesTheUnfinishedPlotWrittenLastThatNoJobWrites) {
-  WritePlotter("exec sleep 60");
+  WritePlotter("hang\n");
   Unfinished(plotDir_, "123_500_4096", 100);
   Unfinished(plotDir_, "123_700_4096", 10);
   // Newer, but not for this job: another capacity, another account, a name

@@ -28,11 +28,11 @@ int main(int argc, char** argv) {
   const char* home = std::getenv("HOME");
   const std::filesystem::path plotter = std::filesystem::path(home ? home : ".") / "miner" / "XPlotter.exe";
   if (state == "during") {
-    kyv::testing::WriteFakePlotter(plotter, "printf '\\rCPU: 1234 nonces done, (600 nonces/min)\\r'; exec sleep 600");
+    kyv::testing::WriteFakePlotter(plotter, "out \\rCPU: 1234 nonces done, (600 nonces/min)\\r\nhang\n");
   } else if (state == "failed") {
-    kyv::testing::WriteFakePlotter(plotter, "printf 'kyv-plot: not enough free space in the directory\\n' >&2; exit 1");
+    kyv::testing::WriteFakePlotter(plotter, "err kyv-plot: not enough free space in the directory\\n\nexit 1\n");
   } else {
-    kyv::testing::WriteFakePlotter(plotter, "printf '\\rCPU: 4096 nonces done\\n'");
+    kyv::testing::WriteFakePlotter(plotter, "out \\rCPU: 4096 nonces done\\n\n");
   }
   tk::testing::QueueDirectoryChoice({true, dir});
   form->ButtonSel->Click();

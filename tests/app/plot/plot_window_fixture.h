@@ -1,5 +1,5 @@
-// Fixture of the plot window tests: a home folder of its own (HOME points
-// at it, so the plot job finds its plotter at <home>/miner/XPlotter.exe), a
+// Fixture of the plot window tests: a home folder of its own (TempHome, so
+// the plot job finds its plotter at <home>/miner/XPlotter.exe), a
 // real plot directory, a settable free-space figure, and helpers that pump
 // the UI thread's events while waiting for the window to change.
 #pragma once
@@ -15,6 +15,7 @@
 #include "fake_plotter.h"
 #include "kyv/testing/scoped_env.h"
 #include "gui/plot/tform_plot.h"
+#include "temp_home.h"
 
 namespace kyv::testing {
 
@@ -34,8 +35,7 @@ class PlotWindowTest : public ::testing::Test {
   // Waits until the window's job has ended, however it ended.
   bool WaitIdle(gui::TFormPlot* form);
 
-  TempFolder home_{"home"};
-  kyv::testing::ScopedEnv homeVariable_{"HOME", home_.path()};
+  TempHome home_;
   std::filesystem::path plotDir_;
   std::filesystem::path plotter_;
   uint64_t freeBytes_ = 0;

@@ -14,12 +14,10 @@ using gui::TFormPlot;
 
 namespace tk = toolkit;
 
-// Shell code that waits until the test creates the file `name` in the home.
-std::string WaitFor(const TempFolder& home, const std::string& name) {
-  return "while [ ! -f '" + (home / name) + "' ]; do sleep 0.01; done\n";
-}
+// The script command that waits until the test creates the file `name` in the home.
+std::string WaitFor(const TempHome& home, const std::string& name) { return "waitfile " + (home / name) + "\n"; }
 
-void Touch(const TempFolder& home, const std::string& name) { std::ofstream(home / name) << "go"; }
+void Touch(const TempHome& home, const std::string& name) { std::ofstream(home / name) << "go"; }
 
 bool Shows(TFormPlot* form, int position, const std::string& caption) {
   return form->ProgressBar1->Position() == position && form->LabelInfo->Caption() == caption;
@@ -85,24 +83,24 @@ TEST_F(PlotWindowTest, LimitFreeSpaceAndNegativeThreadsPass) {
 // waits until the window shows its effect.
 TEST_F(PlotWindowTest, ProgressTextsMoveBarAndPercentage) {
   struct Step {
-    std::string shell;  // printf arguments of the piece
+    std::string command;  // the script command that writes the piece
     int position;
     std::string caption;
     std::string language = "cn";
   } steps[] = {
-      {"'CPU: 2048 nonces done, (512 nonces/min)\\n'", 2048, "当前进度 50.00%"},
-      {"'CPU: 2048 nonces done, (512 nonces/min)\\n'", 2048, "Progress 50.00%", "en"},
-      {"'\\nCPU: 1024 nonces done   \\r'", 1024, "当前进度 25.00%"},
-      {"'CPU:  77 nonces done\\r'", 77, "当前进度 1.88%"},
-      {"'\\rCPU: 3072 nonces done, (512 nonces/min)\\r\\n'", 3072, "当前进度 75.00%"},
+      {"out CPU: 2048 nonces done, (512 nonces/min)\\n", 2048, "当前进度 50.00%"},
+      {"out CPU: 2048 nonces done, (512 nonces/min)\\n", 2048, "Progress 50.00%", "en"},
+      {"out \\nCPU: 1024 nonces done   \\r", 1024, "当前进度 25.00%"},
+      {"out CPU:  77 nonces done\\r", 77, "当前进度 1.88%"},
+      {"out \\rCPU: 3072 nonces done, (512 nonces/min)\\r\\n", 3072, "当前进度 75.00%"},
       // Above nonceNum: the bar stops at its maximum, the percentage goes on.
-      {"'Closing file...\\nCPU: 5000 nonces done\\r'", 4096, "当前进度 122.07%"},
-      {"'CPU: 3 nonces done\\r' >&2", 3, "当前进度 0.07%"},
-      {"'CPU: x nonces done\\r'", 0, "当前进度 0.00%"},
+      {"out Closing file...\\nCPU: 5000 nonces done\\r", 4096, "当前进度 122.07%"},
+      {"err CPU: 3 nonces done\\r", 3, "当前进度 0.07%"},
+      {"out CPU: x nonces done\\r", 0, "当前进度 0.00%"},
   };
   std::string script;
   for (size_t i = 0; i < std::size(steps); ++i) {
-    script += "printf " + steps[i].shell + "\n" + WaitFor(home_, "step" + std::to_string(i));
+    script += steps[i].command + "\n" + WaitFor(home_, "step" + std::to_string(i));
   }
   WritePlotter(script);
   TFormPlot* form = NewWindow();
@@ -112,7 +110,7 @@ TEST_F(PlotWindowTest, ProgressTextsMoveBarAndPercentage) {
   for (size_t i = 0; i < std::size(steps); ++i) {
     config::CurrentConfig().Language.Set(steps[i].language);
     EXPECT_TRUE(PumpUntil([&] { return Shows(form, steps[i].position, steps[i].caption); }))
-        << steps[i].shell << ": " << form->ProgressBar1->Position() << " " << form->LabelInfo->Caption();
+        << steps[i].command << ": " << form->ProgressBar1->Position() << " " << form->LabelInfo->Caption();
     Touch(home_, "step" + std::to_string(i));
   }
   config::CurrentConfig().Language.Set("cn");
@@ -124,7 +122,7 @@ TEST_F(PlotWindowTest, ProgressTextsMoveBarAndPercentage) {
 // A stopped plot is not complete: the window keeps its last progress, also
 // after the plotter has exited; a plotter that ends by itself completes.
 TEST_F(PlotWindowTest, StopKeepsTheLastProgressAndANormalEndCompletes) {
-  WritePlotter("printf '\\rCPU: 100 nonces done\\r'; exec sleep 60");
+  WritePlotter("out \\rCPU: 100 nonces done\\r\nhang\n");
   TFormPlot* form = NewWindow();
   ASSERT_TRUE(form);
   Fill(form, plotDir_.string(), "1", "8", "123", "4");
@@ -138,7 +136,7 @@ TEST_F(PlotWindowTest, StopKeepsTheLastProgressAndANormalEndCompletes) {
   EXPECT_TRUE(Shows(form, 100, "当前进度 2.44%"));
   EXPECT_EQ(form->ButtonStart->Caption(), "开始");
 
-  WritePlotter("printf '\\rCPU: 200 nonces done\\r'");
+  WritePlotter("out \\rCPU: 200 nonces done\\r\n");
   form->ButtonStart->Click();
   ASSERT_TRUE(WaitIdle(form));
   EXPECT_TRUE(Shows(form, 1, "已完成"));
@@ -149,10 +147,10 @@ TEST_F(PlotWindowTest, FailingPlotterShowsItsOwnErrorLine) {
   struct Case {
     std::string script, shown;
   } cases[] = {
-      {"printf 'kyv-plot: cannot open /x: No such file or directory\\n' >&2; exit 2",
+      {"err kyv-plot: cannot open /x: No such file or directory\\n\nexit 2\n",
        "kyv-plot: cannot open /x: No such file or directory"},
-      {"printf 'out of memory\\n' >&2; kill -9 $$", "out of memory"},  // killed, not by us
-      {"exit 1", "exit status 1"},
+      {"err out of memory\\n\ncrash\n", "out of memory"},  // killed, not by us
+      {"exit 1\n", "exit status 1"},
   };
   TFormPlot* form = NewWindow();
   ASSERT_TRUE(form);
@@ -188,14 +186,14 @@ TEST_F(PlotWindowTest, StartFailureLeavesBarAndCommandLine) {
 // A stopped job whose plotter lingers (a grandchild keeps its pipes open)
 // ends after a new job has started: it must leave the new job alone.
 TEST_F(PlotWindowTest, StaleWaiterLeavesTheNewJobAlone) {
-  WritePlotter("sleep 3 & printf '\\rCPU: 10 nonces done\\r'; exec sleep 60");
+  WritePlotter("holder 3000\nout \\rCPU: 10 nonces done\\r\nhang\n");
   TFormPlot* form = NewWindow();
   ASSERT_TRUE(form);
   Fill(form, plotDir_.string(), "1", "8", "123", "4");
   form->ButtonStart->Click();
   ASSERT_TRUE(PumpUntil([&] { return form->ProgressBar1->Position() == 10; }));
   form->ButtonStart->Click();  // stop; the old waiter drains for a while
-  WritePlotter("printf '\\rCPU: 20 nonces done\\r'; exec sleep 60");
+  WritePlotter("out \\rCPU: 20 nonces done\\r\nhang\n");
   form->ButtonStart->Click();  // new job
   const auto newProcess = form->fields.process;
   ASSERT_NE(newProcess, nullptr);
@@ -212,8 +210,7 @@ TEST_F(PlotWindowTest, StaleWaiterLeavesTheNewJobAlone) {
 TEST_F(PlotWindowTest, TwoWindowsPlotSideBySide) {
   // Each plotter reports its account ID as its count and records its start
   // nonce in a file named after the ID.
-  WritePlotter("printf '%s\\n' \"$4\" > '" + home_.path() +
-               "/sn-'\"$2\"\nprintf '\\rCPU: %s nonces done\\r' \"$2\"; exec sleep 60");
+  WritePlotter("write " + home_.path() + "/sn-$2|$4\\n\nout \\rCPU: $2 nonces done\\r\nhang\n");
   TFormPlot* a = NewWindow();
   TFormPlot* b = NewWindow();
   ASSERT_TRUE(a && b);
@@ -234,7 +231,7 @@ TEST_F(PlotWindowTest, TwoWindowsPlotSideBySide) {
 }
 
 TEST_F(PlotWindowTest, CloseAndKillAllEndEveryPlotter) {
-  WritePlotter("printf '\\rCPU: 5 nonces done\\r'; exec sleep 60");
+  WritePlotter("out \\rCPU: 5 nonces done\\r\nhang\n");
   TFormPlot* a = NewWindow();
   TFormPlot* b = NewWindow();
   TFormPlot* c = NewWindow();
@@ -255,7 +252,7 @@ TEST_F(PlotWindowTest, CloseAndKillAllEndEveryPlotter) {
 }
 
 TEST_F(PlotWindowTest, LanguageChangeWhilePlottingKeepsTheStopCaption) {
-  WritePlotter("exec sleep 60");
+  WritePlotter("hang\n");
   TFormPlot* form = NewWindow();
   ASSERT_TRUE(form);
   Fill(form, plotDir_.string(), "1", "8", "123", "4");
