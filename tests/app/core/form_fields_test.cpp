@@ -68,14 +68,14 @@ TEST(FormFields, ConcurrentStatusTextsAndCapacities) {
   EXPECT_EQ(fields.mapCapacity.Lookup("/plots/7"), a);
 }
 
-std::shared_ptr<platform::Process> StartTrue() {
+std::shared_ptr<platform::Process> StartTrue() {  // a child that exits at once
   auto out = platform::Pipe::Create();
   auto err = platform::Pipe::Create();
   EXPECT_TRUE(out.ok() && err.ok());
   if (!out.ok() || !err.ok()) return nullptr;
   platform::Process::StartOptions options;
-  options.program = "/bin/sh";
-  options.args = {"-c", "exit 0"};
+  options.program = KYV_TEST_CHILD;  // a small program of the platform tests
+  options.args = {"--exit", "0"};
   auto process = platform::Process::Start(options, *out, *err);
   EXPECT_TRUE(process.ok()) << process.message();
   return process.ok() ? *process : nullptr;
