@@ -1,9 +1,10 @@
 // kyv-mine.exe under wine against kyv-pool over https, driven from the host:
 // the Windows pool serves http only, so the host's kyv-pool serves https
 // here, with certificates for localhost made at test time. The test's CA is
-// trusted for this test only: imported into the wine prefix's machine root
-// store (the registry's SystemCertificates\Root, which WinHTTP's chain check
-// reads) and deleted again at the end. Plots come from kyv-plot.exe.
+// trusted for this test only: imported into the wine prefix's user root
+// store (HKCU's SystemCertificates\Root, which WinHTTP's chain check reads
+// together with the machine's) and deleted again at the end. Plots come from
+// kyv-plot.exe.
 //
 // Run from the Windows build's ctest with KYV_WINE (the wine program),
 // KYV_WINDOWS_BIN (the folder of kyv-mine.exe and kyv-plot.exe) and
@@ -42,9 +43,12 @@ std::string WinePath(const std::filesystem::path& p) {
   return s;
 }
 
-// The registry key of a certificate in the machine root store, and the
-// value WinHTTP's chain check reads there: the serialized certificate (one
-// property, CERT_CERT_PROP_ID = 32, holding the DER bytes).
+// The registry key of a certificate in the user's root store, and the value
+// WinHTTP's chain check reads there: the serialized certificate (one
+// property, CERT_CERT_PROP_ID = 32, holding the DER bytes). Not the machine
+// root store: wine's crypt32 makes that one a copy of the host's trusted
+// certificates whenever a process first opens it, and deletes every other
+// entry, so a CA written there is gone before the miner's first handshake.
 struct RootEntry {
   std::string key;
   std::string regFileText;
@@ -72,7 +76,7 @@ RootEntry RootStoreEntry(const std::string& caPem) {
     std::snprintf(hex, sizeof hex, "%02X", sha1[i]);
     thumbprint += hex;
   }
-  entry.key = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\SystemCertificates\\Root\\Certificates\\" + thumbprint;
+  entry.key = "HKEY_CURRENT_USER\\Software\\Microsoft\\SystemCertificates\\Root\\Certificates\\" + thumbprint;
   std::vector<unsigned char> blob = {32, 0, 0, 0, 1, 0, 0, 0};
   for (int i = 0; i < 4; ++i) blob.push_back(static_cast<unsigned char>(derSize >> (8 * i)));
   blob.insert(blob.end(), der, der + derSize);
