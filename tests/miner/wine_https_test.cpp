@@ -46,9 +46,10 @@ std::string WinePath(const std::filesystem::path& p) {
 // The registry key of a certificate in the user's root store, and the value
 // WinHTTP's chain check reads there: the serialized certificate (one
 // property, CERT_CERT_PROP_ID = 32, holding the DER bytes). Not the machine
-// root store: wine's crypt32 makes that one a copy of the host's trusted
-// certificates whenever a process first opens it, and deletes every other
-// entry, so a CA written there is gone before the miner's first handshake.
+// root store: wine's crypt32 rewrites that one from the host's trusted
+// certificates whenever a process first opens it, and newer versions delete
+// every other entry there, so a CA written there can be gone before the
+// miner's first handshake. The user's store is left alone.
 struct RootEntry {
   std::string key;
   std::string regFileText;
