@@ -122,12 +122,8 @@ void HostilePool::Serve(int fd) {
     }
     const std::string head = in.substr(0, end);
     in.erase(0, end + 4);
-    const auto sp1 = head.find(' ');
-    const auto sp2 = head.find(' ', sp1 + 1);
-    const std::string target = head.substr(sp1 + 1, sp2 - sp1 - 1);
-    std::string type;
-    if (const auto at = target.find("requestType="); at != std::string::npos)
-      type = target.substr(at + 12, target.find('&', at) - at - 12);
+    const std::string target = RequestTarget(head);
+    const std::string type = RequestTypeOf(target);
     {
       std::lock_guard lock(mu_);
       targets_.push_back(target);
