@@ -127,14 +127,14 @@ Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, co
   WinHttpRequest req(deadline, cancel);
   if (const DWORD error = req.Open(connection.get(), win32::Widen(request.method), win32::Widen(request.target), secure))
     return unreachable(NetCause::kOther, WinHttpErrorText(error));
-  DWORD header_limit = static_cast<DWORD>(kPoolHeaderLimit);
-  ::WinHttpSetOption(req.handle(), WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &header_limit, sizeof header_limit);
+  DWORD headerLimit = static_cast<DWORD>(kPoolHeaderLimit);
+  ::WinHttpSetOption(req.handle(), WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerLimit, sizeof headerLimit);
   // WinHTTP's own time-outs are the whole budget: they never end an exchange
   // before its deadline, and they bound how long an abandoned receive goes on.
   const int budget = static_cast<int>(std::max<int64_t>(1, deadline.Remaining().count()));
   ::WinHttpSetTimeouts(req.handle(), budget, budget, budget, budget);
-  DWORD response_ms = static_cast<DWORD>(budget);
-  ::WinHttpSetOption(req.handle(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_ms, sizeof response_ms);
+  DWORD responseMs = static_cast<DWORD>(budget);
+  ::WinHttpSetOption(req.handle(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseMs, sizeof responseMs);
 
   std::wstring headers;
   for (const auto& [name, value] : request.headers)
@@ -164,7 +164,7 @@ Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, co
     received += data.size();
     if (!body.Append(data.data(), data.size())) break;
   }
-  const DWORD secure_flags = req.SecureFailureFlags();
+  const DWORD secureFlags = req.SecureFailureFlags();
   req.Close();
 
   const DWORD error = step.end == StepEnd::kFailed ? step.error : ERROR_SUCCESS;
@@ -175,7 +175,7 @@ Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, co
       (error != ERROR_SUCCESS && deadline.Passed()))
     return unreachable(NetCause::kTimedOut, TimedOutText(limits.exchange_time));
   if (error == ERROR_SUCCESS) return PoolAnswer{static_cast<int>(status), body.text()};
-  if (IsSecureError(error)) return unreachable(NetCause::kTls, CertificateRefusal(secure_flags, error));
+  if (IsSecureError(error)) return unreachable(NetCause::kTls, CertificateRefusal(secureFlags, error));
   // Some WinHTTP versions (wine's) pass the socket's error on as it is.
   switch (error) {
     case ERROR_WINHTTP_CANNOT_CONNECT:

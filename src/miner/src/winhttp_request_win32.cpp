@@ -14,7 +14,7 @@ struct WinHttpRequest::State {
   std::mutex mu;  // guards the three below
   DWORD error = ERROR_SUCCESS;
   DWORD value = 0;  // bytes available or read
-  DWORD secure_flags = 0;
+  DWORD secureFlags = 0;
 
   char buffer[kReadPiece];
 
@@ -23,11 +23,11 @@ struct WinHttpRequest::State {
     if (done != nullptr) ::CloseHandle(done);
     delete this;
   }
-  void Complete(DWORD step_error, DWORD step_value) {
+  void Complete(DWORD stepError, DWORD stepValue) {
     {
       std::lock_guard lock(mu);
-      error = step_error;
-      value = step_value;
+      error = stepError;
+      value = stepValue;
     }
     ::SetEvent(done);
   }
@@ -38,13 +38,13 @@ struct WinHttpRequest::State {
 void CALLBACK WinHttpRequest::OnStatus(HINTERNET, DWORD_PTR context, DWORD status, void* info, DWORD length) {
   if (context == 0) return;
   auto& state = *reinterpret_cast<State*>(context);
-  const auto info_word = [&]() -> DWORD {
+  const auto infoWord = [&]() -> DWORD {
     return info != nullptr && length >= sizeof(DWORD) ? *static_cast<const DWORD*>(info) : 0;
   };
   switch (status) {
     case WINHTTP_CALLBACK_STATUS_SECURE_FAILURE: {
       std::lock_guard lock(state.mu);
-      state.secure_flags = info_word();
+      state.secureFlags = infoWord();
       return;
     }
     case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
@@ -52,7 +52,7 @@ void CALLBACK WinHttpRequest::OnStatus(HINTERNET, DWORD_PTR context, DWORD statu
       state.Complete(ERROR_SUCCESS, 0);
       return;
     case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
-      state.Complete(ERROR_SUCCESS, info_word());
+      state.Complete(ERROR_SUCCESS, infoWord());
       return;
     case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
       state.Complete(ERROR_SUCCESS, length);
@@ -169,7 +169,7 @@ Step WinHttpRequest::Read(DWORD size, std::string_view* data) {
 DWORD WinHttpRequest::SecureFailureFlags() const {
   if (state_ == nullptr) return 0;
   std::lock_guard lock(state_->mu);
-  return state_->secure_flags;
+  return state_->secureFlags;
 }
 
 void WinHttpRequest::Close() {
