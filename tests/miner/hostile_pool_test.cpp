@@ -106,6 +106,24 @@ TEST(HostilePool, StalledConnectAndHandshakeEndAtTheExchangeDeadline) {
   }
 }
 
+// Both requests refuse the pool's answer as too large, soon, and without
+// reading much of it.
+void ExpectRefusedAsTooLarge(const Answer& answer) {
+  HostilePool pool([&](const std::string&, const std::string&) { return answer; });
+  auto client = Client(pool.url());
+  ASSERT_TRUE(client);
+  const auto start = Clock::now();
+  auto info = client->GetMiningInfo();
+  ASSERT_FALSE(info.ok());
+  EXPECT_EQ(info.error().code, kPoolBadAnswer);
+  EXPECT_EQ(info.message(), "getMiningInfo: the pool's answer is too large (" + pool.url() + ")");
+  auto reply = client->SubmitNonce(1, 2, 42, 5, "1_0_8");
+  ASSERT_FALSE(reply.ok());
+  EXPECT_EQ(reply.message(), "submitNonce: the pool's answer is too large (" + pool.url() + ")");
+  EXPECT_LT(Clock::now() - start, 5s);
+  EXPECT_LT(pool.BytesSent(), uint64_t{32} << 20);  // what the sockets' buffers hold, not 100 MB or more
+}
+
 // A huge, endless or close-delimited body is not read past the limit; an
 // answer of exactly the limit is still read.
 TEST(HostilePool, AnswersPastTheSizeLimitAreRefusedUnread) {
@@ -122,24 +140,11 @@ TEST(HostilePool, AnswersPastTheSizeLimitAreRefusedUnread) {
       {"100 MB with a length", huge},
       {"endless chunks", Endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "1000\r\n" + chunk + "\r\n")},
       {"endless body without a length", unframed},
-      {"endless headers", Endless("HTTP/1.1 200 OK\r\n", "X-Flood: " + std::string(100, 'a') + "\r\n")},
       {"one byte past the limit", Whole(200, std::string(kPoolAnswerLimit + 1 - std::string(kInfo).size(), ' ') + kInfo)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    HostilePool pool([&](const std::string&, const std::string&) { return c.answer; });
-    auto client = Client(pool.url());
-    ASSERT_TRUE(client);
-    const auto start = Clock::now();
-    auto info = client->GetMiningInfo();
-    ASSERT_FALSE(info.ok());
-    EXPECT_EQ(info.error().code, kPoolBadAnswer);
-    EXPECT_EQ(info.message(), "getMiningInfo: the pool's answer is too large (" + pool.url() + ")");
-    auto reply = client->SubmitNonce(1, 2, 42, 5, "1_0_8");
-    ASSERT_FALSE(reply.ok());
-    EXPECT_EQ(reply.message(), "submitNonce: the pool's answer is too large (" + pool.url() + ")");
-    EXPECT_LT(Clock::now() - start, 5s);
-    EXPECT_LT(pool.BytesSent(), uint64_t{32} << 20);  // what the sockets' buffers hold, not 100 MB or more
+    ExpectRefusedAsTooLarge(c.answer);
   }
   HostilePool pool([&](const std::string&, const std::string&) {
     return Whole(200, std::string(kPoolAnswerLimit - std::string(kInfo).size(), ' ') + kInfo);
@@ -149,6 +154,12 @@ TEST(HostilePool, AnswersPastTheSizeLimitAreRefusedUnread) {
   auto info = client->GetMiningInfo();
   ASSERT_TRUE(info.ok()) << info.message();
   EXPECT_EQ(info->height, 42u);
+}
+
+// The status line and headers are bounded too: headers that never end are
+// refused the same way.
+TEST(HostilePool, EndlessHeadersAreRefusedUnread) {
+  ExpectRefusedAsTooLarge(Endless("HTTP/1.1 200 OK\r\n", "X-Flood: " + std::string(100, 'a') + "\r\n"));
 }
 
 // Error texts name the request, the URL and the cause.
