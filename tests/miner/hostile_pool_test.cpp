@@ -45,18 +45,18 @@ Answer Mode(Answer::Mode mode) {
 // Each byte arrives well within any per-read time-out; only a deadline on the
 // whole exchange ends these. Past it, the request fails with one message.
 TEST(HostilePool, SlowAnswersEndAtTheExchangeDeadline) {
-  Answer slow_body;
-  slow_body.head = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n";
-  slow_body.piece = " ";
-  slow_body.pieces = 1000;
-  slow_body.pace = 20ms;
+  Answer slowBody;
+  slowBody.head = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n";
+  slowBody.piece = " ";
+  slowBody.pieces = 1000;
+  slowBody.pace = 20ms;
   const struct {
     const char* name;
     Answer answer;
   } cases[] = {
       {"no byte at all", Mode(Answer::Mode::kStall)},
       {"a header that never ends, byte by byte", Endless("HTTP/1.1 200 OK\r\nX-Slow: ", "a", 20ms)},
-      {"a body byte by byte", slow_body},
+      {"a body byte by byte", slowBody},
       {"endless chunks, byte by byte", Endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "1\r\na\r\n", 5ms)},
   };
   for (const auto& c : cases) {
@@ -164,17 +164,17 @@ TEST(HostilePool, EndlessHeadersAreRefusedUnread) {
 
 // Error texts name the request, the URL and the cause.
 TEST(HostilePool, FailuresNameTheirCause) {
-  int closed_port = 0;
+  int closedPort = 0;
   {
     HostilePool gone([](const std::string&, const std::string&) { return Answer{}; });
-    closed_port = std::stoi(gone.url().substr(gone.url().rfind(':') + 1));
+    closedPort = std::stoi(gone.url().substr(gone.url().rfind(':') + 1));
   }
-  const std::string closed_url = "http://127.0.0.1:" + std::to_string(closed_port);
+  const std::string closedUrl = "http://127.0.0.1:" + std::to_string(closedPort);
   {
-    auto client = Client(closed_url);
+    auto client = Client(closedUrl);
     ASSERT_TRUE(client);
     auto info = client->GetMiningInfo();
-    EXPECT_EQ(info.message(), "getMiningInfo: cannot reach the pool at " + closed_url + ": connection refused");
+    EXPECT_EQ(info.message(), "getMiningInfo: cannot reach the pool at " + closedUrl + ": connection refused");
   }
   {
     // A name with an empty label: the resolver refuses it without asking

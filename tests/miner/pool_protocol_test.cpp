@@ -17,7 +17,7 @@ TEST(PoolProtocol, MiningInfoAcceptsNumbersAndStrings) {
     ASSERT_TRUE(info.ok()) << info.message();
     EXPECT_EQ(info->height, 500000u);
     EXPECT_EQ(info->baseTarget, 70312u);
-    EXPECT_EQ(info->gensig_hex, kSig);
+    EXPECT_EQ(info->gensigHex, kSig);
     EXPECT_EQ(info->gensig[0], 0x6e);
     ASSERT_TRUE(info->targetDeadline.has_value());
     EXPECT_EQ(*info->targetDeadline, 86400u);

@@ -125,10 +125,10 @@ TEST(Round, FindsTheBestDeadlineOfEveryAccount) {
     Logger log;
     Sink sink;
     RoundOptions options;
-    options.chunk_bytes = 4096;  // 64 nonces per buffer
-    options.reads_in_flight = setup.readsInFlight;
-    options.buffers_per_drive = setup.buffers;
-    options.hash_piece_bytes = setup.pieceBytes;
+    options.chunkBytes = 4096;  // 64 nonces per buffer
+    options.readsInFlight = setup.readsInFlight;
+    options.buffersPerDrive = setup.buffers;
+    options.hashPieceBytes = setup.pieceBytes;
     HashPool pool(setup.workers);
     {
       Round round(params, set.drives, options, pool, log, sink.OnFound(), sink.OnDone());
@@ -187,8 +187,8 @@ TEST(Round, AbandonStopsWithoutFinishing) {
     cv.wait(lock, [&] { return abandoned; });
   };
   RoundOptions options;
-  options.chunk_bytes = 4096;
-  options.direct_io = false;
+  options.chunkBytes = 4096;
+  options.directIo = false;
   RoundParams params = ParamsFromPool("6ec823b5fd86c4aee9f7c3453cacaf4a43296f48ede77e70060ca8225c2855d0", 2, 1);
   HashPool pool(2);
   std::chrono::steady_clock::time_point start;

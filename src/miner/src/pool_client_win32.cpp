@@ -118,7 +118,7 @@ struct PoolClient::Impl {
 
 Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, const std::string& url,
                                               const PoolLimits& limits) {
-  const ExchangeDeadline deadline(limits.exchange_time);
+  const ExchangeDeadline deadline(limits.exchangeTime);
   const auto unreachable = [&](NetCause cause, std::string_view detail = {}) {
     return Fail(UnreachableMessage(request.kind, url, cause, detail), kPoolUnreachable);
   };
@@ -142,8 +142,8 @@ Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, co
   if (request.method == "POST") headers += L"Content-Type: text/plain\r\n";
 
   // The body is asked for no further than one byte past the limit.
-  AnswerBuffer body(limits.answer_limit);
-  const size_t wanted = limits.answer_limit + (limits.answer_limit < SIZE_MAX ? 1 : 0);
+  AnswerBuffer body(limits.answerLimit);
+  const size_t wanted = limits.answerLimit + (limits.answerLimit < SIZE_MAX ? 1 : 0);
   size_t received = 0;
   DWORD status = 0;
   Step step = req.Send(headers);
@@ -169,11 +169,11 @@ Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, co
 
   const DWORD error = step.end == StepEnd::kFailed ? step.error : ERROR_SUCCESS;
   if (step.end == StepEnd::kCancelled) return Fail("request cancelled", kPoolCancelled);
-  if (body.too_large() || error == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW)
+  if (body.tooLarge() || error == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW)
     return Fail(TooLargeMessage(request.kind, url), kPoolBadAnswer);
   if (step.end == StepEnd::kTimedOut || error == ERROR_WINHTTP_TIMEOUT || error == WSAETIMEDOUT ||
       (error != ERROR_SUCCESS && deadline.Passed()))
-    return unreachable(NetCause::kTimedOut, TimedOutText(limits.exchange_time));
+    return unreachable(NetCause::kTimedOut, TimedOutText(limits.exchangeTime));
   if (error == ERROR_SUCCESS) return PoolAnswer{static_cast<int>(status), body.text()};
   if (IsSecureError(error)) return unreachable(NetCause::kTls, CertificateRefusal(secureFlags, error));
   // Some WinHTTP versions (wine's) pass the socket's error on as it is.
@@ -208,7 +208,7 @@ Result<std::unique_ptr<PoolClient>> PoolClient::Create(const std::string& url, C
   auto endpoint = ParsePoolUrl(url);
   if (!endpoint) return endpoint.error();
 
-  const std::wstring wide = win32::Widen(endpoint->scheme_host_port);
+  const std::wstring wide = win32::Widen(endpoint->schemeHostPort);
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;
   parts.dwHostNameLength = static_cast<DWORD>(-1);
@@ -239,14 +239,14 @@ Result<std::unique_ptr<PoolClient>> PoolClient::Create(const std::string& url, C
 }
 
 Result<MiningInfo> PoolClient::GetMiningInfo() {
-  return MiningInfoFromAnswer(impl_->Exchange(MiningInfoRequest(endpoint_, identity_, capacity_gib_.load()),
+  return MiningInfoFromAnswer(impl_->Exchange(MiningInfoRequest(endpoint_, identity_, capacityGib_.load()),
                                               EndpointUrl(endpoint_), limits_));
 }
 
 Result<SubmitReply> PoolClient::SubmitNonce(uint64_t account, uint64_t nonce, uint64_t height, uint64_t deadline,
-                                            const std::string& plot_file) {
-  return SubmitReplyFromAnswer(impl_->Exchange(SubmitNonceRequest(endpoint_, identity_, capacity_gib_.load(),
-                                                                  account, nonce, height, deadline, plot_file),
+                                            const std::string& plotFile) {
+  return SubmitReplyFromAnswer(impl_->Exchange(SubmitNonceRequest(endpoint_, identity_, capacityGib_.load(),
+                                                                  account, nonce, height, deadline, plotFile),
                                                EndpointUrl(endpoint_), limits_));
 }
 

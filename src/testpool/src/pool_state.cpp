@@ -55,22 +55,22 @@ const RoundRecord& PoolState::Current() {
   const auto block = std::max<int64_t>(config_.blockTime.count(), 1);
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock_() - start_).count();
   const uint64_t wanted = static_cast<uint64_t>(std::max<int64_t>(elapsed, 0) / block) + 1;
-  if (wanted > rounds_made_ + kKeep) {  // long idle: skip rounds nobody will see
-    const uint64_t skip = wanted - kKeep - rounds_made_;
+  if (wanted > roundsMade_ + kKeep) {  // long idle: skip rounds nobody will see
+    const uint64_t skip = wanted - kKeep - roundsMade_;
     rng_.discard(4 * skip);
-    rounds_made_ += skip;
+    roundsMade_ += skip;
   }
-  while (rounds_made_ < wanted) {
+  while (roundsMade_ < wanted) {
     RoundRecord r;
-    r.height = config_.firstHeight + rounds_made_;
+    r.height = config_.firstHeight + roundsMade_;
     for (size_t i = 0; i < 4; ++i) {
       const uint64_t word = rng_();
       for (size_t b = 0; b < 8; ++b) r.gensig[i * 8 + b] = static_cast<uint8_t>(word >> (8 * b));
     }
     r.scoop = poc::ScoopNumber(r.gensig, r.height);
-    r.startedMs = static_cast<int64_t>(rounds_made_) * block;
+    r.startedMs = static_cast<int64_t>(roundsMade_) * block;
     Keep(rounds_, r);
-    ++rounds_made_;
+    ++roundsMade_;
   }
   return rounds_.back();
 }

@@ -48,7 +48,7 @@ class PoolServer {
  private:
   PoolState& state_;
   std::unique_ptr<httplib::Server> http_;
-  std::string tls_failure_;  // set when the certificate or key did not load
+  std::string tlsFailure_;  // set when the certificate or key did not load
 };
 
 }  // namespace kyv::pool

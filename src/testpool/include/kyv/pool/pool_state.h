@@ -86,7 +86,7 @@ class PoolState {
   const std::chrono::steady_clock::time_point start_;
   std::mutex mu_;
   std::mt19937_64 rng_;
-  uint64_t rounds_made_ = 0;
+  uint64_t roundsMade_ = 0;
   std::deque<RoundRecord> rounds_;
   std::deque<SubmissionRecord> submissions_;
 };
