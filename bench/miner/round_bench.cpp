@@ -165,7 +165,7 @@ RoundTime MineRound(const PlotSet& set, uint32_t scoop, HashPool& pool, const Ro
   RoundStats stats;
   RoundParams params;
   params.scoop = scoop;
-  params.base_target = 1000;
+  params.baseTarget = 1000;
   const auto start = Clock::now();
   Round round(params, set.drives, opt, pool, log, [](const Found&) {}, [&](const RoundStats& s) {
     std::lock_guard lock(mu);

@@ -47,11 +47,11 @@ struct Sink {
   }
 };
 
-RoundParams ParamsFromPool(const std::string& sig, uint64_t height, uint64_t base_target) {
+RoundParams ParamsFromPool(const std::string& sig, uint64_t height, uint64_t baseTarget) {
   auto info = ParseMiningInfo(R"({"height":")" + std::to_string(height) + R"(","generationSignature":")" + sig +
-                              R"(","baseTarget":")" + std::to_string(base_target) + R"("})");
+                              R"(","baseTarget":")" + std::to_string(baseTarget) + R"("})");
   EXPECT_TRUE(info.ok()) << info.message();
-  return RoundParams{info->height, info->gensig, info->base_target, poc::ScoopNumber(info->gensig, info->height)};
+  return RoundParams{info->height, info->gensig, info->baseTarget, poc::ScoopNumber(info->gensig, info->height)};
 }
 
 // The published vectors, mined from one-nonce plot files through the scan
@@ -60,7 +60,7 @@ TEST(Round, PublishedVectorsThroughTheMiner) {
   struct Vector {
     uint64_t account, nonce;
     const char* sig;
-    uint64_t height, base_target;
+    uint64_t height, baseTarget;
     uint32_t scoop;
     uint64_t deadline;
   } vectors[] = {
@@ -74,7 +74,7 @@ TEST(Round, PublishedVectorsThroughTheMiner) {
     testing::WritePlot(dir / "plots", v.account, v.nonce, 1);
     const PlotSet plots = ScanPlotDirs({dir / "plots"});
     ASSERT_EQ(plots.total_bytes, 262144u);
-    const RoundParams params = ParamsFromPool(v.sig, v.height, v.base_target);
+    const RoundParams params = ParamsFromPool(v.sig, v.height, v.baseTarget);
     EXPECT_EQ(params.scoop, v.scoop);
     Logger log;
     Sink sink;

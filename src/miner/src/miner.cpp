@@ -92,14 +92,14 @@ int Miner::Run() {
       if (info->gensig_hex != gensig_hex) {
         gensig_hex = info->gensig_hex;
         round.reset();  // abandons and joins the old round
-        submitter.NewRound(info->height, info->target_deadline);
+        submitter.NewRound(info->height, info->targetDeadline);
         PlotSet rescanned = ScanPlotDirs(settings_.plot_dirs);
         if (!SamePlots(rescanned, plots)) LogPlots(log_, rescanned);
         plots = std::move(rescanned);
         const uint64_t gib = plots.total_bytes >> 30;
         (*poll)->SetCapacityGiB(gib);
         submit_client->SetCapacityGiB(gib);
-        RoundParams params{info->height, info->gensig, info->base_target,
+        RoundParams params{info->height, info->gensig, info->baseTarget,
                            poc::ScoopNumber(info->gensig, info->height)};
         log_.Info("new block: height=" + std::to_string(params.height) + ", scoop=" + std::to_string(params.scoop));
         round = std::make_unique<Round>(

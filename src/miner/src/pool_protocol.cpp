@@ -83,12 +83,12 @@ Result<MiningInfo> ParseMiningInfo(std::string_view body) {
   auto gensig = poc::ParseGensig(j["generationSignature"].get<std::string>());
   if (!gensig) return Fail("malformed mining info: bad generation signature");
   info.height = *height;
-  info.base_target = *base;
+  info.baseTarget = *base;
   info.gensig = *gensig;
   info.gensig_hex = poc::GensigToHex(info.gensig);
   if (j.contains("targetDeadline") && !j["targetDeadline"].is_null()) {
-    info.target_deadline = AsU64(j["targetDeadline"]);
-    if (!info.target_deadline) return Fail("malformed mining info: bad targetDeadline");
+    info.targetDeadline = AsU64(j["targetDeadline"]);
+    if (!info.targetDeadline) return Fail("malformed mining info: bad targetDeadline");
   }
   return info;
 }

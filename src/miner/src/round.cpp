@@ -237,7 +237,7 @@ struct Round::State {
   void Hash(const Piece& piece) {
     if (!abandoned.load() && opt.hash) {
       const poc::BestHit hit = poc::FindBestHit(params.gensig, piece.data, piece.count);
-      Report(piece, piece.first_nonce + hit.index, poc::Deadline(hit.hit, params.base_target));
+      Report(piece, piece.first_nonce + hit.index, poc::Deadline(hit.hit, params.baseTarget));
     }
     if (drives[piece.drive].pieces_left[piece.buffer].fetch_sub(1) == 1) {
       ReleaseBuffer(piece.drive, piece.buffer);

@@ -29,10 +29,10 @@ Submitter::~Submitter() {
   thread_.join();
 }
 
-void Submitter::NewRound(uint64_t height, std::optional<uint64_t> target_deadline) {
+void Submitter::NewRound(uint64_t height, std::optional<uint64_t> targetDeadline) {
   std::lock_guard lock(mu_);
   height_ = height;
-  target_ = target_deadline;
+  target_ = targetDeadline;
   ++generation_;
   best_.clear();
   pending_.clear();

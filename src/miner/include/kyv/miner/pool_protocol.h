@@ -27,8 +27,8 @@ struct MiningInfo {
   uint64_t height = 0;
   poc::Gensig gensig{};
   std::string gensig_hex;  // lower case
-  uint64_t base_target = 0;
-  std::optional<uint64_t> target_deadline;
+  uint64_t baseTarget = 0;
+  std::optional<uint64_t> targetDeadline;
 };
 
 Result<MiningInfo> ParseMiningInfo(std::string_view body);

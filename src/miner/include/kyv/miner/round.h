@@ -40,7 +40,7 @@ namespace kyv::miner {
 struct RoundParams {
   uint64_t height = 0;
   poc::Gensig gensig{};
-  uint64_t base_target = 1;
+  uint64_t baseTarget = 1;
   uint32_t scoop = 0;
 };
 

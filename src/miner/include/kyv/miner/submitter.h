@@ -39,7 +39,7 @@ class Submitter {
   Submitter(const Submitter&) = delete;
   Submitter& operator=(const Submitter&) = delete;
 
-  void NewRound(uint64_t height, std::optional<uint64_t> target_deadline);
+  void NewRound(uint64_t height, std::optional<uint64_t> targetDeadline);
   void Offer(const Found& found);
 
  private:

@@ -31,8 +31,8 @@ class Server;
 namespace kyv::pool {
 
 struct ServerTls {
-  std::string cert_file;  // empty: plain http
-  std::string key_file;
+  std::string certFile;  // empty: plain http
+  std::string keyFile;
 };
 
 class PoolServer {
