@@ -16,7 +16,7 @@
 //                                                peak RSS
 //
 // The direct-read pass issues the same requests as the round: the same
-// chunks with the same alignment, `reads_in_flight` of them at once per
+// chunks with the same alignment, `readsInFlight` of them at once per
 // drive on threads started before the clock, each file opened once. Both
 // passes use O_DIRECT (where the file system allows) and drop the files from
 // the page cache first. The scoop changes every pass.
@@ -110,22 +110,22 @@ struct OpenFile {
 
 double DirectReadOnly(const PlotSet& set, uint32_t scoop, const RoundOptions& opt) {
   DropCaches(set);
-  const unsigned in_flight = std::max(1u, opt.reads_in_flight);
+  const unsigned inFlight = std::max(1u, opt.readsInFlight);
   std::vector<std::vector<Request>> requests;
   std::vector<std::unique_ptr<OpenFile[]>> open;
   for (const auto& drive : set.drives) {
-    requests.push_back(Requests(drive, scoop, opt.chunk_bytes));
+    requests.push_back(Requests(drive, scoop, opt.chunkBytes));
     open.push_back(std::make_unique<OpenFile[]>(drive.size()));
   }
   std::vector<std::atomic<size_t>> next(set.drives.size());
   std::latch start(1);
-  std::latch finished(static_cast<std::ptrdiff_t>(set.drives.size() * in_flight));
+  std::latch finished(static_cast<std::ptrdiff_t>(set.drives.size() * inFlight));
   std::atomic<bool> warned{false};
   std::vector<std::thread> threads;
   for (size_t d = 0; d < set.drives.size(); ++d) {
-    for (unsigned t = 0; t < in_flight; ++t) {
+    for (unsigned t = 0; t < inFlight; ++t) {
       threads.emplace_back([&, d] {
-        AlignedBuffer buf = AllocateAligned(opt.chunk_bytes + 2 * kDirectAlignment);
+        AlignedBuffer buf = AllocateAligned(opt.chunkBytes + 2 * kDirectAlignment);
         start.wait();
         for (size_t i; (i = next[d].fetch_add(1)) < requests[d].size();) {
           const Request& r = requests[d][i];
@@ -165,7 +165,7 @@ RoundTime MineRound(const PlotSet& set, uint32_t scoop, HashPool& pool, const Ro
   RoundStats stats;
   RoundParams params;
   params.scoop = scoop;
-  params.base_target = 1000;
+  params.baseTarget = 1000;
   const auto start = Clock::now();
   Round round(params, set.drives, opt, pool, log, [](const Found&) {}, [&](const RoundStats& s) {
     std::lock_guard lock(mu);
@@ -191,29 +191,29 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s make <dir> <GiB> | run <dir> [reps] [repeat] | round <dir> [repeat]\n", argv[0]);
     return 1;
   }
-  const bool round_only = std::string(argv[1]) == "round";
+  const bool roundOnly = std::string(argv[1]) == "round";
   PlotSet set = ScanPlotDirs({argv[2]});
   if (set.drives.empty()) return std::fprintf(stderr, "no plot files in %s\n", argv[2]), 1;
-  const int repeat_arg = round_only ? 3 : 4;
-  const int repeat = argc > repeat_arg ? std::stoi(argv[repeat_arg]) : 1;
+  const int repeatArg = roundOnly ? 3 : 4;
+  const int repeat = argc > repeatArg ? std::stoi(argv[repeatArg]) : 1;
   const auto files = set.drives[0];
   for (int i = 1; i < repeat; ++i) set.drives[0].insert(set.drives[0].end(), files.begin(), files.end());
 
   RoundOptions opt;
-  opt.reads_in_flight = EnvNumber("KYV_BENCH_IN_FLIGHT", opt.reads_in_flight);
-  opt.chunk_bytes = size_t{EnvNumber("KYV_BENCH_CHUNK_KIB", static_cast<unsigned>(opt.chunk_bytes >> 10))} << 10;
-  opt.hash_piece_bytes =
-      size_t{EnvNumber("KYV_BENCH_PIECE_KIB", static_cast<unsigned>(opt.hash_piece_bytes >> 10))} << 10;
+  opt.readsInFlight = EnvNumber("KYV_BENCH_IN_FLIGHT", opt.readsInFlight);
+  opt.chunkBytes = size_t{EnvNumber("KYV_BENCH_CHUNK_KIB", static_cast<unsigned>(opt.chunkBytes >> 10))} << 10;
+  opt.hashPieceBytes =
+      size_t{EnvNumber("KYV_BENCH_PIECE_KIB", static_cast<unsigned>(opt.hashPieceBytes >> 10))} << 10;
   const unsigned workers = EnvNumber("KYV_BENCH_WORKERS", kyv::platform::LogicalProcessorCount());
   HashPool::Options pool_options;
-  pool_options.hash_nice = static_cast<int>(EnvNumber("KYV_BENCH_NICE", pool_options.hash_nice));
+  pool_options.hashNice = static_cast<int>(EnvNumber("KYV_BENCH_NICE", pool_options.hashNice));
   pool_options.pollers = EnvNumber("KYV_BENCH_POLLERS", pool_options.pollers);
   std::printf("plots: %s TiB in %zu files, listed %d times, %u hashing threads (nice +%d, %u polling), %u reads "
               "of %zu KiB in flight per drive\n",
-              FormatTiB(set.total_bytes).c_str(), set.dirs.at(0).files.size(), repeat, workers, pool_options.hash_nice,
-              pool_options.pollers, opt.reads_in_flight, opt.chunk_bytes >> 10);
+              FormatTiB(set.total_bytes).c_str(), set.dirs.at(0).files.size(), repeat, workers, pool_options.hashNice,
+              pool_options.pollers, opt.readsInFlight, opt.chunkBytes >> 10);
   HashPool pool(workers, pool_options);
-  if (round_only) {
+  if (roundOnly) {
     const double t = MineRound(set, 1234, pool, opt).seconds;
     std::printf("round: %.3f s, peak RSS %ld KiB\n", t, kyv::bench::PeakRssKiB());
     return 0;
@@ -221,9 +221,9 @@ int main(int argc, char** argv) {
   const int reps = argc > 3 ? std::stoi(argv[3]) : 3;
   RoundOptions read_only = opt;
   read_only.hash = false;
-  const double readers = static_cast<double>(set.drives.size() * std::max(1u, opt.reads_in_flight));
-  double direct_total = 0, round_total = 0, unhashed_total = 0;
-  std::vector<double> ratios, unhashed_ratios;
+  const double readers = static_cast<double>(set.drives.size() * std::max(1u, opt.readsInFlight));
+  double directTotal = 0, roundTotal = 0, unhashedTotal = 0;
+  std::vector<double> ratios, unhashedRatios;
   for (int i = 0; i < reps; ++i) {
     // Each pass reads its own scoop, so none finds another's data in a cache
     // below the page cache.
@@ -237,21 +237,21 @@ int main(int argc, char** argv) {
         default: u = MineRound(set, (scoop + 2730) % 4096, pool, read_only); break;
       }
     }
-    const double busy = readers * static_cast<double>(r.stats.elapsed_us);
+    const double busy = readers * static_cast<double>(r.stats.elapsedUs);
     std::printf("rep %d: direct read %.4f s, round %.4f s (ratio %.3f), round without hashing %.4f s (ratio %.3f); "
                 "round's readers %.0f%% in reads, %.0f%% waiting for a buffer\n",
                 i, d, r.seconds, d / r.seconds, u.seconds, d / u.seconds,
-                100.0 * static_cast<double>(r.stats.reading_us) / busy,
-                100.0 * static_cast<double>(r.stats.buffer_wait_us) / busy);
-    direct_total += d;
-    round_total += r.seconds;
-    unhashed_total += u.seconds;
+                100.0 * static_cast<double>(r.stats.readingUs) / busy,
+                100.0 * static_cast<double>(r.stats.bufferWaitUs) / busy);
+    directTotal += d;
+    roundTotal += r.seconds;
+    unhashedTotal += u.seconds;
     ratios.push_back(d / r.seconds);
-    unhashed_ratios.push_back(d / u.seconds);
+    unhashedRatios.push_back(d / u.seconds);
   }
   std::printf("total: direct read %.3f s, round %.3f s, ratio (direct/round) %.3f, median ratio %.3f; "
               "without hashing %.3f s, ratio %.3f, median %.3f; peak RSS %ld KiB\n",
-              direct_total, round_total, direct_total / round_total, Median(ratios), unhashed_total,
-              direct_total / unhashed_total, Median(unhashed_ratios), kyv::bench::PeakRssKiB());
+              directTotal, roundTotal, directTotal / roundTotal, Median(ratios), unhashedTotal,
+              directTotal / unhashedTotal, Median(unhashedRatios), kyv::bench::PeakRssKiB());
   return 0;
 }

@@ -35,11 +35,11 @@ inline void CheckConfig(std::string_view bytes) {
 inline void CheckSubleString(std::string_view bytes) {
   if (bytes.size() < 2) return;
   const std::size_t start_length = static_cast<unsigned char>(bytes[0]) % 16;
-  const std::size_t end_length = static_cast<unsigned char>(bytes[1]) % 16;
+  const std::size_t endLength = static_cast<unsigned char>(bytes[1]) % 16;
   bytes.remove_prefix(2);
   const std::string_view start = bytes.substr(0, start_length);
   bytes.remove_prefix(start.size());
-  const std::string_view end = bytes.substr(0, end_length);
+  const std::string_view end = bytes.substr(0, endLength);
   bytes.remove_prefix(end.size());
   const std::string valid = kyv::gui::ValidUtf8(bytes);
   Require(kyv::gui::ValidUtf8(valid) == valid);
@@ -53,12 +53,12 @@ inline void CheckSubleString(std::string_view bytes) {
 inline void CheckConvert(std::string_view bytes) {
   using kyv::gui::Value;
   const std::string text(bytes);
-  const std::int64_t signed_value = kyv::gui::ToInt(text);
-  if (signed_value != 0) Require(kyv::gui::ToInt(kyv::gui::ToString(signed_value)) == signed_value);
-  const std::uint64_t unsigned_value = kyv::gui::ToUint64(text);
-  if (unsigned_value != 0) Require(kyv::gui::ToUint64(kyv::gui::ToString(unsigned_value)) == unsigned_value);
-  const double float_value = kyv::gui::ToFloat(text);
-  if (std::isfinite(float_value)) Require(kyv::gui::ToFloat(kyv::gui::ToString(float_value)) == float_value);
+  const std::int64_t signedValue = kyv::gui::ToInt(text);
+  if (signedValue != 0) Require(kyv::gui::ToInt(kyv::gui::ToString(signedValue)) == signedValue);
+  const std::uint64_t unsignedValue = kyv::gui::ToUint64(text);
+  if (unsignedValue != 0) Require(kyv::gui::ToUint64(kyv::gui::ToString(unsignedValue)) == unsignedValue);
+  const double floatValue = kyv::gui::ToFloat(text);
+  if (std::isfinite(floatValue)) Require(kyv::gui::ToFloat(kyv::gui::ToString(floatValue)) == floatValue);
   if (bytes.size() >= 8) {
     double raw = 0;
     std::uint64_t bits = 0;

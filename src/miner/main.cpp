@@ -54,19 +54,19 @@ int main(int argc, char** argv) {
   }
 
   kyv::miner::Logger log;
-  std::string console_warning, file_warning;
+  std::string consoleWarning, fileWarning;
   log.AddSink(kyv::miner::MakeConsoleSink(
-      PatternOrDefault(settings->console_log_pattern, kyv::miner::kDefaultConsolePattern, console_warning)));
-  std::string size_warning;
-  const uint64_t log_bytes = kyv::miner::LogFileLimitBytes(settings->logfile_max_size, size_warning);
+      PatternOrDefault(settings->console_log_pattern, kyv::miner::kDefaultConsolePattern, consoleWarning)));
+  std::string sizeWarning;
+  const uint64_t log_bytes = kyv::miner::LogFileLimitBytes(settings->logfile_max_size, sizeWarning);
   auto file = kyv::miner::RollingFile::Open("log", log_bytes,
                                             static_cast<int>(std::min<int64_t>(settings->logfile_max_count, 1000)));
-  auto file_pattern =
-      PatternOrDefault(settings->logfile_log_pattern, kyv::miner::kDefaultLogfilePattern, file_warning);
-  if (file) log.AddSink(kyv::miner::MakeFileSink(file_pattern, std::move(*file)));
-  if (!size_warning.empty()) log.Warn(size_warning);
-  if (!console_warning.empty()) log.Warn("console_log_pattern: " + console_warning);
-  if (!file_warning.empty()) log.Warn("logfile_log_pattern: " + file_warning);
+  auto filePattern =
+      PatternOrDefault(settings->logfile_log_pattern, kyv::miner::kDefaultLogfilePattern, fileWarning);
+  if (file) log.AddSink(kyv::miner::MakeFileSink(filePattern, std::move(*file)));
+  if (!sizeWarning.empty()) log.Warn(sizeWarning);
+  if (!consoleWarning.empty()) log.Warn("console_log_pattern: " + consoleWarning);
+  if (!fileWarning.empty()) log.Warn("logfile_log_pattern: " + fileWarning);
   if (!file) log.Warn(file.message() + "; logging to the console only");
 
   if (auto simd = kyv::poc::InitSimdFromEnv(); !simd) log.Warn(simd.message());

@@ -93,26 +93,26 @@ Result<std::string> ReadWholeFile(const std::string& path) {
   }
 }
 
-Result<std::string> ReadRegularFile(const std::string& path, std::size_t max_bytes) {
+Result<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes) {
   if (HasZeroByte(path)) return ZeroByteFailure(path);
-  const auto not_regular = [&] { return Fail(path + ": not a regular file", ErrnoCode(EINVAL)); };
-  const auto too_large = [&] { return Fail(path + ": larger than " + std::to_string(max_bytes) + " bytes", ErrnoCode(EFBIG)); };
+  const auto notRegular = [&] { return Fail(path + ": not a regular file", ErrnoCode(EINVAL)); };
+  const auto tooLarge = [&] { return Fail(path + ": larger than " + std::to_string(maxBytes) + " bytes", ErrnoCode(EFBIG)); };
   // A look before opening keeps devices unopened; the look at the open file
   // catches a swap in between. O_NONBLOCK lets the open of a FIFO return at
   // once instead of waiting for a writer; it changes nothing for a regular file.
   struct stat info{};
   if (::stat(path.c_str(), &info) != 0) return posix::Failure(path);
-  if (!S_ISREG(info.st_mode)) return not_regular();
+  if (!S_ISREG(info.st_mode)) return notRegular();
   Fd fd(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY, 0));
   if (!fd.valid()) return posix::Failure(path);
   if (::fstat(fd.get(), &info) != 0) return posix::Failure(path);
-  if (!S_ISREG(info.st_mode)) return not_regular();
-  if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) return too_large();
+  if (!S_ISREG(info.st_mode)) return notRegular();
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return tooLarge();
   // Read one byte past the limit, so that a file that grew is caught too.
   std::string content;
   char buf[65536];
   for (;;) {
-    const std::size_t want = std::min(sizeof buf, max_bytes + 1 - content.size());
+    const std::size_t want = std::min(sizeof buf, maxBytes + 1 - content.size());
     const ssize_t got = ::read(fd.get(), buf, want);
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -120,7 +120,7 @@ Result<std::string> ReadRegularFile(const std::string& path, std::size_t max_byt
     }
     if (got == 0) return content;
     content.append(buf, static_cast<size_t>(got));
-    if (content.size() > max_bytes) return too_large();
+    if (content.size() > maxBytes) return tooLarge();
   }
 }
 

@@ -59,33 +59,33 @@ Result<std::string> ReadWholeFile(const std::string& path) {
   }
 }
 
-Result<std::string> ReadRegularFile(const std::string& path, std::size_t max_bytes) {
+Result<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes) {
   if (HasZeroByte(path)) return ZeroByteFailure(path);
-  const auto not_regular = [&] { return Fail(path + ": not a regular file", WindowsCode(ERROR_BAD_FILE_TYPE)); };
-  const auto too_large = [&] {
-    return Fail(path + ": larger than " + std::to_string(max_bytes) + " bytes", WindowsCode(ERROR_FILE_TOO_LARGE));
+  const auto notRegular = [&] { return Fail(path + ": not a regular file", WindowsCode(ERROR_BAD_FILE_TYPE)); };
+  const auto tooLarge = [&] {
+    return Fail(path + ": larger than " + std::to_string(maxBytes) + " bytes", WindowsCode(ERROR_FILE_TOO_LARGE));
   };
   // Backup semantics open a folder too, so that it is refused by its type
   // like a device or a pipe, not with "access denied".
   ScopedHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid()) return LastErrorFailure(path, ::GetLastError());
-  if (::GetFileType(file.get()) != FILE_TYPE_DISK) return not_regular();
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK) return notRegular();
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(file.get(), &info)) return LastErrorFailure(path, ::GetLastError());
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return not_regular();
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return notRegular();
   const std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  if (size > max_bytes) return too_large();
+  if (size > maxBytes) return tooLarge();
   // Read one byte past the limit, so that a file that grew is caught too.
   std::string content;
   char buf[65536];
   for (;;) {
-    const auto want = static_cast<DWORD>(std::min(sizeof buf, max_bytes + 1 - content.size()));
+    const auto want = static_cast<DWORD>(std::min(sizeof buf, maxBytes + 1 - content.size()));
     DWORD got = 0;
     if (!::ReadFile(file.get(), buf, want, &got, nullptr)) return LastErrorFailure(path, ::GetLastError());
     if (got == 0) return content;
     content.append(buf, got);
-    if (content.size() > max_bytes) return too_large();
+    if (content.size() > maxBytes) return tooLarge();
   }
 }
 

@@ -50,20 +50,20 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (arg == "--json-numbers") {
-      config.json_numbers = true;
+      config.jsonNumbers = true;
     } else if (arg == "--port" && has_value) {
       ok = ParseU64(argv[++i], n) && n <= 65535;
       config.port = static_cast<int>(n);
     } else if (arg == "--block-time" && has_value) {
-      ok = ParseSeconds(argv[++i], config.block_time);
+      ok = ParseSeconds(argv[++i], config.blockTime);
     } else if (arg == "--base-target" && has_value) {
-      ok = ParseU64(argv[++i], config.base_target) && config.base_target > 0;
+      ok = ParseU64(argv[++i], config.baseTarget) && config.baseTarget > 0;
     } else if (arg == "--target-deadline" && has_value) {
-      ok = ParseU64(argv[++i], config.target_deadline);
+      ok = ParseU64(argv[++i], config.targetDeadline);
     } else if (arg == "--tls-cert" && has_value) {
-      tls.cert_file = argv[++i];
+      tls.certFile = argv[++i];
     } else if (arg == "--tls-key" && has_value) {
-      tls.key_file = argv[++i];
+      tls.keyFile = argv[++i];
     } else if (arg == "--seed" && has_value) {
       ok = ParseU64(argv[++i], config.seed);
     } else {
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (tls.cert_file.empty() != tls.key_file.empty()) {
+  if (tls.certFile.empty() != tls.keyFile.empty()) {
     std::fprintf(stderr, "kyv-pool: --tls-cert and --tls-key go together\n%s", kUsage);
     return 1;
   }
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kyv-pool: %s\n", port.message().c_str());
     return 1;
   }
-  std::printf("kyv-pool listening on %s://127.0.0.1:%d\n", tls.cert_file.empty() ? "http" : "https", *port);
+  std::printf("kyv-pool listening on %s://127.0.0.1:%d\n", tls.certFile.empty() ? "http" : "https", *port);
   std::fflush(stdout);
   server.Run();
   return 0;

@@ -84,13 +84,13 @@ TEST_F(GpuProducerTest, WritesTheCpuPlottersFile) {
     options.account = c.account;
     options.start = c.start;
     options.nonces = c.nonces;
-    options.mem_bytes = c.memMiB << 20;
+    options.memBytes = c.memMiB << 20;
 
     const std::string progress = run(options, "gpu", **gpu);
     // The reference needs room for its hashing scratch; its file does not
     // depend on the memory it was given.
     plotter::PlotOptions reference = options;
-    reference.mem_bytes = uint64_t{1024} << 20;
+    reference.memBytes = uint64_t{1024} << 20;
     run(reference, "cpu", cpu);
     EXPECT_TRUE(ReadFile(root_ / "gpu" / name) == ReadFile(root_ / "cpu" / name));
     EXPECT_EQ(fs::file_size(root_ / "gpu" / name), c.nonces * poc::kNonceSize);

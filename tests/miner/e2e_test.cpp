@@ -41,9 +41,9 @@ TEST(EndToEnd, MinerFindsAndPoolConfirmsTheBestDeadlines) {
   }
 
   pool::PoolConfig config;
-  config.block_time = std::chrono::milliseconds(3000);
-  config.base_target = 1000;
-  config.target_deadline = UINT64_MAX;
+  config.blockTime = std::chrono::milliseconds(3000);
+  config.baseTarget = 1000;
+  config.targetDeadline = UINT64_MAX;
   config.seed = 7;
   pool::PoolState state(config);
   pool::PoolServer server(state);
@@ -124,7 +124,7 @@ TEST(EndToEnd, MinerFindsAndPoolConfirmsTheBestDeadlines) {
     const uint32_t scoop = poc::ScoopNumber(sig, height);
     std::map<uint64_t, std::pair<uint64_t, uint64_t>> best;  // account -> (deadline, nonce)
     for (const auto& [key, data] : nonces) {
-      const uint64_t d = poc::Deadline(poc::ScoopHit(sig, data.data() + scoop * 64), config.base_target);
+      const uint64_t d = poc::Deadline(poc::ScoopHit(sig, data.data() + scoop * 64), config.baseTarget);
       auto [it, added] = best.emplace(key >> 32, std::make_pair(d, key & 0xffffffffu));
       if (!added && d < it->second.first) it->second = {d, key & 0xffffffffu};
     }

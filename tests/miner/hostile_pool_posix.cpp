@@ -119,8 +119,8 @@ void HostilePool::Serve(int fd) {
         }
         return;
       case Answer::Mode::kReset: {
-        const linger abort_at_close{1, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort_at_close, sizeof abort_at_close);
+        const linger abortAtClose{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortAtClose, sizeof abortAtClose);
         return;
       }
       case Answer::Mode::kClose:
@@ -153,8 +153,8 @@ FullListener::FullListener() {
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) continue;
     pollfd p{fd, POLLOUT, 0};
     int error = 0;
-    socklen_t error_len = sizeof error;
-    if (::poll(&p, 1, 100) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &error_len) == 0 && error == 0)
+    socklen_t errorLen = sizeof error;
+    if (::poll(&p, 1, 100) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &errorLen) == 0 && error == 0)
       continue;
     break;  // this one hangs: the queue is full
   }

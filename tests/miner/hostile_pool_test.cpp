@@ -45,18 +45,18 @@ Answer Mode(Answer::Mode mode) {
 // Each byte arrives well within any per-read time-out; only a deadline on the
 // whole exchange ends these. Past it, the request fails with one message.
 TEST(HostilePool, SlowAnswersEndAtTheExchangeDeadline) {
-  Answer slow_body;
-  slow_body.head = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n";
-  slow_body.piece = " ";
-  slow_body.pieces = 1000;
-  slow_body.pace = 20ms;
+  Answer slowBody;
+  slowBody.head = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n";
+  slowBody.piece = " ";
+  slowBody.pieces = 1000;
+  slowBody.pace = 20ms;
   const struct {
     const char* name;
     Answer answer;
   } cases[] = {
       {"no byte at all", Mode(Answer::Mode::kStall)},
       {"a header that never ends, byte by byte", Endless("HTTP/1.1 200 OK\r\nX-Slow: ", "a", 20ms)},
-      {"a body byte by byte", slow_body},
+      {"a body byte by byte", slowBody},
       {"endless chunks, byte by byte", Endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "1\r\na\r\n", 5ms)},
   };
   for (const auto& c : cases) {
@@ -106,6 +106,24 @@ TEST(HostilePool, StalledConnectAndHandshakeEndAtTheExchangeDeadline) {
   }
 }
 
+// Both requests refuse the pool's answer as too large, soon, and without
+// reading much of it.
+void ExpectRefusedAsTooLarge(const Answer& answer) {
+  HostilePool pool([&](const std::string&, const std::string&) { return answer; });
+  auto client = Client(pool.url());
+  ASSERT_TRUE(client);
+  const auto start = Clock::now();
+  auto info = client->GetMiningInfo();
+  ASSERT_FALSE(info.ok());
+  EXPECT_EQ(info.error().code, kPoolBadAnswer);
+  EXPECT_EQ(info.message(), "getMiningInfo: the pool's answer is too large (" + pool.url() + ")");
+  auto reply = client->SubmitNonce(1, 2, 42, 5, "1_0_8");
+  ASSERT_FALSE(reply.ok());
+  EXPECT_EQ(reply.message(), "submitNonce: the pool's answer is too large (" + pool.url() + ")");
+  EXPECT_LT(Clock::now() - start, 5s);
+  EXPECT_LT(pool.BytesSent(), uint64_t{32} << 20);  // what the sockets' buffers hold, not 100 MB or more
+}
+
 // A huge, endless or close-delimited body is not read past the limit; an
 // answer of exactly the limit is still read.
 TEST(HostilePool, AnswersPastTheSizeLimitAreRefusedUnread) {
@@ -122,24 +140,11 @@ TEST(HostilePool, AnswersPastTheSizeLimitAreRefusedUnread) {
       {"100 MB with a length", huge},
       {"endless chunks", Endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "1000\r\n" + chunk + "\r\n")},
       {"endless body without a length", unframed},
-      {"endless headers", Endless("HTTP/1.1 200 OK\r\n", "X-Flood: " + std::string(100, 'a') + "\r\n")},
       {"one byte past the limit", Whole(200, std::string(kPoolAnswerLimit + 1 - std::string(kInfo).size(), ' ') + kInfo)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    HostilePool pool([&](const std::string&, const std::string&) { return c.answer; });
-    auto client = Client(pool.url());
-    ASSERT_TRUE(client);
-    const auto start = Clock::now();
-    auto info = client->GetMiningInfo();
-    ASSERT_FALSE(info.ok());
-    EXPECT_EQ(info.error().code, kPoolBadAnswer);
-    EXPECT_EQ(info.message(), "getMiningInfo: the pool's answer is too large (" + pool.url() + ")");
-    auto reply = client->SubmitNonce(1, 2, 42, 5, "1_0_8");
-    ASSERT_FALSE(reply.ok());
-    EXPECT_EQ(reply.message(), "submitNonce: the pool's answer is too large (" + pool.url() + ")");
-    EXPECT_LT(Clock::now() - start, 5s);
-    EXPECT_LT(pool.BytesSent(), uint64_t{32} << 20);  // what the sockets' buffers hold, not 100 MB or more
+    ExpectRefusedAsTooLarge(c.answer);
   }
   HostilePool pool([&](const std::string&, const std::string&) {
     return Whole(200, std::string(kPoolAnswerLimit - std::string(kInfo).size(), ' ') + kInfo);
@@ -151,19 +156,25 @@ TEST(HostilePool, AnswersPastTheSizeLimitAreRefusedUnread) {
   EXPECT_EQ(info->height, 42u);
 }
 
+// The status line and headers are bounded too: headers that never end are
+// refused the same way.
+TEST(HostilePool, EndlessHeadersAreRefusedUnread) {
+  ExpectRefusedAsTooLarge(Endless("HTTP/1.1 200 OK\r\n", "X-Flood: " + std::string(100, 'a') + "\r\n"));
+}
+
 // Error texts name the request, the URL and the cause.
 TEST(HostilePool, FailuresNameTheirCause) {
-  int closed_port = 0;
+  int closedPort = 0;
   {
     HostilePool gone([](const std::string&, const std::string&) { return Answer{}; });
-    closed_port = std::stoi(gone.url().substr(gone.url().rfind(':') + 1));
+    closedPort = std::stoi(gone.url().substr(gone.url().rfind(':') + 1));
   }
-  const std::string closed_url = "http://127.0.0.1:" + std::to_string(closed_port);
+  const std::string closedUrl = "http://127.0.0.1:" + std::to_string(closedPort);
   {
-    auto client = Client(closed_url);
+    auto client = Client(closedUrl);
     ASSERT_TRUE(client);
     auto info = client->GetMiningInfo();
-    EXPECT_EQ(info.message(), "getMiningInfo: cannot reach the pool at " + closed_url + ": connection refused");
+    EXPECT_EQ(info.message(), "getMiningInfo: cannot reach the pool at " + closedUrl + ": connection refused");
   }
   {
     // A name with an empty label: the resolver refuses it without asking

@@ -135,9 +135,9 @@ void HostilePool::Serve(int fd) {
         }
         return;
       case Answer::Mode::kReset: {
-        const linger abort_at_close{1, 0};
-        ::setsockopt(S(fd), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort_at_close),
-                     sizeof abort_at_close);
+        const linger abortAtClose{1, 0};
+        ::setsockopt(S(fd), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abortAtClose),
+                     sizeof abortAtClose);
         return;
       }
       case Answer::Mode::kClose:
@@ -173,9 +173,9 @@ FullListener::FullListener() {
     queued_.push_back(static_cast<int>(fd));
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) continue;
     int error = 0;
-    int error_len = sizeof error;
+    int errorLen = sizeof error;
     if (Poll(static_cast<int>(fd), POLLWRNORM, 100) == 1 &&
-        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &error_len) == 0 && error == 0)
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &errorLen) == 0 && error == 0)
       continue;
     break;  // this one hangs: the queue is full
   }

@@ -30,9 +30,9 @@ template <typename Until>
 Outcome MineOverHttps(const testing::TempFolder& dir, const pool::ServerTls& tls, Until until,
                       std::chrono::milliseconds settle) {
   pool::PoolConfig config;
-  config.block_time = std::chrono::milliseconds(60000);
-  config.base_target = 1000;
-  config.target_deadline = UINT64_MAX;
+  config.blockTime = std::chrono::milliseconds(60000);
+  config.baseTarget = 1000;
+  config.targetDeadline = UINT64_MAX;
   pool::PoolState state(config);
   pool::PoolServer server(state, tls);
   auto port = server.Bind("127.0.0.1", 0);

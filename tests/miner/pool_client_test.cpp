@@ -29,8 +29,8 @@ TEST(PoolUrl, Splits) {
   for (const auto& c : ok) {
     auto e = ParsePoolUrl(c.url);
     ASSERT_TRUE(e.ok()) << c.url << ": " << e.message();
-    EXPECT_EQ(e->scheme_host_port, c.base);
-    EXPECT_EQ(e->base_path, c.path);
+    EXPECT_EQ(e->schemeHostPort, c.base);
+    EXPECT_EQ(e->basePath, c.path);
   }
   for (const char* bad : {"localhost:3332", "ftp://x", "http://", "http://:80", ""})
     EXPECT_FALSE(ParsePoolUrl(bad).ok()) << bad;

@@ -16,16 +16,16 @@ TEST(PoolProtocol, MiningInfoAcceptsNumbersAndStrings) {
     auto info = ParseMiningInfo(body);
     ASSERT_TRUE(info.ok()) << info.message();
     EXPECT_EQ(info->height, 500000u);
-    EXPECT_EQ(info->base_target, 70312u);
-    EXPECT_EQ(info->gensig_hex, kSig);
+    EXPECT_EQ(info->baseTarget, 70312u);
+    EXPECT_EQ(info->gensigHex, kSig);
     EXPECT_EQ(info->gensig[0], 0x6e);
-    ASSERT_TRUE(info->target_deadline.has_value());
-    EXPECT_EQ(*info->target_deadline, 86400u);
+    ASSERT_TRUE(info->targetDeadline.has_value());
+    EXPECT_EQ(*info->targetDeadline, 86400u);
   }
   auto noTarget = ParseMiningInfo(std::string(R"({"height":1,"generationSignature":")") + kSig +
                                    R"(","baseTarget":2})");
   ASSERT_TRUE(noTarget.ok());
-  EXPECT_FALSE(noTarget->target_deadline.has_value());
+  EXPECT_FALSE(noTarget->targetDeadline.has_value());
 }
 
 TEST(PoolProtocol, MalformedMiningInfoIsAnError) {

@@ -47,11 +47,11 @@ struct Sink {
   }
 };
 
-RoundParams ParamsFromPool(const std::string& sig, uint64_t height, uint64_t base_target) {
+RoundParams ParamsFromPool(const std::string& sig, uint64_t height, uint64_t baseTarget) {
   auto info = ParseMiningInfo(R"({"height":")" + std::to_string(height) + R"(","generationSignature":")" + sig +
-                              R"(","baseTarget":")" + std::to_string(base_target) + R"("})");
+                              R"(","baseTarget":")" + std::to_string(baseTarget) + R"("})");
   EXPECT_TRUE(info.ok()) << info.message();
-  return RoundParams{info->height, info->gensig, info->base_target, poc::ScoopNumber(info->gensig, info->height)};
+  return RoundParams{info->height, info->gensig, info->baseTarget, poc::ScoopNumber(info->gensig, info->height)};
 }
 
 // The published vectors, mined from one-nonce plot files through the scan
@@ -60,7 +60,7 @@ TEST(Round, PublishedVectorsThroughTheMiner) {
   struct Vector {
     uint64_t account, nonce;
     const char* sig;
-    uint64_t height, base_target;
+    uint64_t height, baseTarget;
     uint32_t scoop;
     uint64_t deadline;
   } vectors[] = {
@@ -74,7 +74,7 @@ TEST(Round, PublishedVectorsThroughTheMiner) {
     testing::WritePlot(dir / "plots", v.account, v.nonce, 1);
     const PlotSet plots = ScanPlotDirs({dir / "plots"});
     ASSERT_EQ(plots.total_bytes, 262144u);
-    const RoundParams params = ParamsFromPool(v.sig, v.height, v.base_target);
+    const RoundParams params = ParamsFromPool(v.sig, v.height, v.baseTarget);
     EXPECT_EQ(params.scoop, v.scoop);
     Logger log;
     Sink sink;
@@ -125,10 +125,10 @@ TEST(Round, FindsTheBestDeadlineOfEveryAccount) {
     Logger log;
     Sink sink;
     RoundOptions options;
-    options.chunk_bytes = 4096;  // 64 nonces per buffer
-    options.reads_in_flight = setup.readsInFlight;
-    options.buffers_per_drive = setup.buffers;
-    options.hash_piece_bytes = setup.pieceBytes;
+    options.chunkBytes = 4096;  // 64 nonces per buffer
+    options.readsInFlight = setup.readsInFlight;
+    options.buffersPerDrive = setup.buffers;
+    options.hashPieceBytes = setup.pieceBytes;
     HashPool pool(setup.workers);
     {
       Round round(params, set.drives, options, pool, log, sink.OnFound(), sink.OnDone());
@@ -187,8 +187,8 @@ TEST(Round, AbandonStopsWithoutFinishing) {
     cv.wait(lock, [&] { return abandoned; });
   };
   RoundOptions options;
-  options.chunk_bytes = 4096;
-  options.direct_io = false;
+  options.chunkBytes = 4096;
+  options.directIo = false;
   RoundParams params = ParamsFromPool("6ec823b5fd86c4aee9f7c3453cacaf4a43296f48ede77e70060ca8225c2855d0", 2, 1);
   HashPool pool(2);
   std::chrono::steady_clock::time_point start;

@@ -109,8 +109,8 @@ TEST(FilesPosix, ReadRegularFileRefusesFifosAndDevicesWithoutWaiting) {
     if (writer >= 0) ::close(writer);
     ADD_FAILURE() << "reading a FIFO waits for a writer";
   }
-  const Result<std::string> from_fifo = reading.get();
-  EXPECT_EQ(from_fifo.message(), fifo + ": not a regular file");
+  const Result<std::string> fromFifo = reading.get();
+  EXPECT_EQ(fromFifo.message(), fifo + ": not a regular file");
   EXPECT_EQ(ReadRegularFile(zero, 1 << 20).message(), zero + ": not a regular file");
   EXPECT_EQ(ReadRegularFile("/dev/null", 1 << 20).message(), "/dev/null: not a regular file");
   EXPECT_EQ(*ReadRegularFile(linked, 1 << 20), "url: x\n");  // a link to a regular file is followed

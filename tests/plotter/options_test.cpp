@@ -16,7 +16,7 @@ TEST(PlotArgs, ParsesTheApplicationsCommandLine) {
   EXPECT_EQ(o->nonces, 4096u);
   EXPECT_EQ(o->threads, 4);
   EXPECT_EQ(o->path, "D:\\plots");
-  EXPECT_EQ(o->mem_bytes, 8ull << 30);
+  EXPECT_EQ(o->memBytes, 8ull << 30);
   EXPECT_TRUE(ParsePlotArgs({"-h"})->help);
 }
 

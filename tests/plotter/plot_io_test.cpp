@@ -125,7 +125,7 @@ TEST(PlotIo, PlotJobResumedAfterAStopMatchesTheGenerator) {
   options.path = dir.path();
   CpuNonceProducer producer(options.threads);
   // Two buffers of a few nonces each beside the hashing scratch: several batches.
-  options.mem_bytes = producer.WorkingBytes() + 2 * 12 * poc::kNonceSize;
+  options.memBytes = producer.WorkingBytes() + 2 * 12 * poc::kNonceSize;
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
   {

@@ -66,7 +66,7 @@ PlotOptions Options(const TempFolder& dir, uint64_t nonces, uint64_t memNonces) 
   o.start = 1000;
   o.nonces = nonces;
   o.path = dir.str();
-  o.mem_bytes = memNonces * poc::kNonceSize;
+  o.memBytes = memNonces * poc::kNonceSize;
   return o;
 }
 

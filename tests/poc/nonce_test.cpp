@@ -70,7 +70,7 @@ TEST(MiningSlow, PublishedDeadlines) {
   struct Case {
     uint64_t account, nonce;
     const char* gensig;
-    uint64_t height, base_target, deadline;
+    uint64_t height, baseTarget, deadline;
   };
   const Case cases[] = {
       {7009665667967103287u, 0, "6ec823b5fd86c4aee9f7c3453cacaf4a43296f48ede77e70060ca8225c2855d0",
@@ -84,7 +84,7 @@ TEST(MiningSlow, PublishedDeadlines) {
     const Gensig gensig = MustParse(c.gensig);
     const uint32_t scoop = ScoopNumber(gensig, c.height);
     const uint64_t hit = ScoopHit(gensig, nonce.data() + scoop * kScoopSize);
-    EXPECT_EQ(Deadline(hit, c.base_target), c.deadline) << c.account;
+    EXPECT_EQ(Deadline(hit, c.baseTarget), c.deadline) << c.account;
   }
 }
 

@@ -14,8 +14,8 @@ namespace {
 
 TEST(PoolServer, ServesMiningInfoSubmissionsAndStatus) {
   PoolConfig config;
-  config.base_target = 1000;
-  config.target_deadline = UINT64_MAX;
+  config.baseTarget = 1000;
+  config.targetDeadline = UINT64_MAX;
   PoolState state(config);
   PoolServer server(state);
   auto port = server.Bind("127.0.0.1", 0);
@@ -66,8 +66,8 @@ class RunningPool {
  private:
   static PoolConfig Quick() {
     PoolConfig config;
-    config.base_target = 1000;
-    config.target_deadline = UINT64_MAX;
+    config.baseTarget = 1000;
+    config.targetDeadline = UINT64_MAX;
     return config;
   }
   PoolState state_;

@@ -22,19 +22,19 @@ struct ManualClock {
 
 PoolConfig Config() {
   PoolConfig c;
-  c.block_time = std::chrono::milliseconds(1000);
-  c.base_target = 1000;
-  c.target_deadline = UINT64_MAX;
+  c.blockTime = std::chrono::milliseconds(1000);
+  c.baseTarget = 1000;
+  c.targetDeadline = UINT64_MAX;
   c.seed = 42;
   return c;
 }
 
-uint64_t Deadline(uint64_t account, uint64_t nonce, const json& info, uint64_t base_target) {
+uint64_t Deadline(uint64_t account, uint64_t nonce, const json& info, uint64_t baseTarget) {
   auto sig = poc::ParseGensig(info["generationSignature"].get<std::string>());
   const uint64_t height = std::stoull(info["height"].get<std::string>());
   std::vector<uint8_t> data(poc::kNonceSize);
   poc::GenerateNonces(account, nonce, 1, data.data(), poc::kNonceMajor);
-  return poc::Deadline(poc::ScoopHit(*sig, data.data() + poc::ScoopNumber(*sig, height) * 64), base_target);
+  return poc::Deadline(poc::ScoopHit(*sig, data.data() + poc::ScoopNumber(*sig, height) * 64), baseTarget);
 }
 
 TEST(PoolState, RoundsFollowTheClockAndTheSeed) {
@@ -61,8 +61,8 @@ TEST(PoolState, RoundsFollowTheClockAndTheSeed) {
 TEST(PoolState, JsonNumbersOption) {
   ManualClock clock;
   auto c = Config();
-  c.json_numbers = true;
-  c.target_deadline = 500;
+  c.jsonNumbers = true;
+  c.targetDeadline = 500;
   const json info = json::parse(PoolState(c, clock.fn()).MiningInfo().body);
   EXPECT_EQ(info["height"], 1000);
   EXPECT_EQ(info["baseTarget"], 1000);
@@ -74,7 +74,7 @@ TEST(PoolState, ChecksEverySubmission) {
   auto c = Config();
   PoolState pool(c, clock.fn());
   const json info = json::parse(pool.MiningInfo().body);
-  const uint64_t d = Deadline(77, 5, info, c.base_target);
+  const uint64_t d = Deadline(77, 5, info, c.baseTarget);
   using Params = std::multimap<std::string, std::string>;
   auto submit = [&](Params p) { return pool.SubmitNonce(p); };
 
@@ -92,7 +92,7 @@ TEST(PoolState, ChecksEverySubmission) {
   const HttpReply bad = submit({{"accountId", "x"}, {"nonce", "5"}});
   EXPECT_EQ(bad.status, 400);
 
-  c.target_deadline = d;  // a deadline must be below the target
+  c.targetDeadline = d;  // a deadline must be below the target
   PoolState strict(c, clock.fn());
   const json above = json::parse(strict.SubmitNonce({{"accountId", "77"}, {"nonce", "5"}}).body);
   ASSERT_TRUE(above["result"].is_string());

@@ -53,9 +53,9 @@ std::string CleanLiteral(std::string_view body, bool hex) {
     digits += TakeDigits(body, i, hex, out);
   }
   if (digits == 0) return {};
-  const bool has_exponent =
+  const bool hasExponent =
       i < body.size() && (hex ? (body[i] == 'p' || body[i] == 'P') : (body[i] == 'e' || body[i] == 'E'));
-  if (!has_exponent) return (hex || i != body.size()) ? std::string() : out;
+  if (!hasExponent) return (hex || i != body.size()) ? std::string() : out;
   out += body[i++];
   if (i < body.size() && (body[i] == '+' || body[i] == '-')) out += body[i++];
   if (TakeDigits(body, i, false, out) == 0 || i != body.size()) return {};

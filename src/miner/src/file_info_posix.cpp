@@ -11,7 +11,7 @@ Result<FileInfo> StatPath(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return platform::posix::Failure(path, errno);
   FileInfo info;
-  info.is_regular = S_ISREG(st.st_mode);
+  info.isRegular = S_ISREG(st.st_mode);
   info.is_directory = S_ISDIR(st.st_mode);
   info.size = static_cast<uint64_t>(st.st_size);
   info.device = static_cast<uint64_t>(st.st_dev);

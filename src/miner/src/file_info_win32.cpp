@@ -20,7 +20,7 @@ Result<FileInfo> StatPath(const std::string& path) {
   if (!ok) return win32::Failure(path, error);
   FileInfo info;
   info.is_directory = (st.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  info.is_regular = !info.is_directory && (st.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
+  info.isRegular = !info.is_directory && (st.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
   info.size = (static_cast<uint64_t>(st.nFileSizeHigh) << 32) | st.nFileSizeLow;
   info.device = st.dwVolumeSerialNumber;
   info.file_id = (static_cast<uint64_t>(st.nFileIndexHigh) << 32) | st.nFileIndexLow;

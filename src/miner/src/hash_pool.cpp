@@ -11,7 +11,7 @@ namespace {
 // 50 ms without work and they sleep until woken.
 TaskThreads::Config HashingConfig(const HashPool::Options& o) {
   using std::chrono::microseconds;
-  return TaskThreads::Config{true, o.hash_nice, o.pollers, microseconds(50), microseconds(100), microseconds(50000)};
+  return TaskThreads::Config{true, o.hashNice, o.pollers, microseconds(50), microseconds(100), microseconds(50000)};
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ HashPool::HashPool(unsigned threads, Options options)
 
 HashPool::Buffer HashPool::TakeBuffer(size_t bytes) {
   {
-    std::lock_guard lock(buffers_mu_);
+    std::lock_guard lock(buffersMu_);
     auto best = buffers_.end();
     for (auto it = buffers_.begin(); it != buffers_.end(); ++it)
       if (it->capacity >= bytes && (best == buffers_.end() || it->capacity < best->capacity)) best = it;
@@ -49,7 +49,7 @@ HashPool::Buffer HashPool::TakeBuffer(size_t bytes) {
 
 void HashPool::GiveBuffer(Buffer buffer) {
   if (!buffer.data) return;
-  std::lock_guard lock(buffers_mu_);
+  std::lock_guard lock(buffersMu_);
   buffers_.push_back(std::move(buffer));
 }
 

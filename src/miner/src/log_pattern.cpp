@@ -17,7 +17,7 @@ struct LogPattern::Node {
   std::vector<Node> children;
   size_t min_width = 0;
   size_t max_width = std::numeric_limits<size_t>::max();
-  bool pad_left = false;
+  bool padLeft = false;
 };
 
 namespace {
@@ -43,7 +43,7 @@ class Parser {
  public:
   explicit Parser(std::string_view p) : p_(p) {}
 
-  Result<std::vector<Node>> Sequence(bool in_group, int depth) {
+  Result<std::vector<Node>> Sequence(bool inGroup, int depth) {
     if (depth > kMaxDepth) return Fail("log pattern nests too deeply");
     std::vector<Node> nodes;
     std::string literal;
@@ -54,7 +54,7 @@ class Parser {
     };
     while (pos_ < p_.size()) {
       const char c = p_[pos_];
-      if (c == ')' && in_group) break;
+      if (c == ')' && inGroup) break;
       if (c == '\\') {
         ++pos_;
         if (pos_ < p_.size()) literal += p_[pos_++];
@@ -119,7 +119,7 @@ class Parser {
     }
     if (Peek() == ':') {
       ++pos_;
-      if (Peek() == '<' || Peek() == '>') node.pad_left = p_[pos_++] == '>';
+      if (Peek() == '<' || Peek() == '>') node.padLeft = p_[pos_++] == '>';
       auto width = Number();
       if (width) node.min_width = *width;
       if (Peek() == '.') {
@@ -198,7 +198,7 @@ void RenderNode(const Node& node, const LogRecord& r, std::string& out) {
   out.resize(start + keep);
   if (points < node.min_width) {
     const size_t pad = node.min_width - points;
-    if (node.pad_left) out.insert(start, pad, ' ');
+    if (node.padLeft) out.insert(start, pad, ' ');
     else out.append(pad, ' ');
   }
 }

@@ -29,13 +29,13 @@ bool SamePlots(const PlotSet& a, const PlotSet& b) { return a.dirs == b.dirs && 
 
 }  // namespace
 
-std::string RoundFinishedMessage(uint64_t bytes, uint64_t elapsed_us) {
-  const double seconds = static_cast<double>(elapsed_us > 0 ? elapsed_us : 1) / 1e6;
-  const double mib_per_s = static_cast<double>(bytes) / (1024.0 * 1024.0) / seconds;
+std::string RoundFinishedMessage(uint64_t bytes, uint64_t elapsedUs) {
+  const double seconds = static_cast<double>(elapsedUs > 0 ? elapsedUs : 1) / 1e6;
+  const double mibPerS = static_cast<double>(bytes) / (1024.0 * 1024.0) / seconds;
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, mib_per_s, std::chars_format::fixed, 2);
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, mibPerS, std::chars_format::fixed, 2);
   const std::string speed = ec == std::errc() ? std::string(buf, end) : "0.00";
-  return "round finished: roundtime=" + std::to_string(elapsed_us / 1000) + "ms, speed=" + speed + "MiB/s";
+  return "round finished: roundtime=" + std::to_string(elapsedUs / 1000) + "ms, speed=" + speed + "MiB/s";
 }
 
 void Miner::Stop() {
@@ -58,23 +58,23 @@ int Miner::Run() {
     log_.Error(poll ? submit.message() : poll.message());
     return 1;
   }
-  PoolClient* submit_client = submit->get();
+  PoolClient* submitClient = submit->get();
   // Outages are tracked per request kind: a pool that answers one and not
   // the other gives one line for the failing kind, not one per retry.
   FaultLatch network(log_, RecoveryLine(PoolRequest::kGetMiningInfo));
-  FaultLatch submit_network(log_, RecoveryLine(PoolRequest::kSubmitNonce));
+  FaultLatch submitNetwork(log_, RecoveryLine(PoolRequest::kSubmitNonce));
   FaultLatch answers(log_, "");
-  Submitter submitter(std::move(*submit), log_, submit_network);
+  Submitter submitter(std::move(*submit), log_, submitNetwork);
 
-  std::string thread_warning;
+  std::string threadWarning;
   HashPool hashing(
-      HashingThreadCount(settings_.cpu_worker_task_count, platform::LogicalProcessorCount(), thread_warning));
-  if (!thread_warning.empty()) log_.Warn(thread_warning);
+      HashingThreadCount(settings_.cpu_worker_task_count, platform::LogicalProcessorCount(), threadWarning));
+  if (!threadWarning.empty()) log_.Warn(threadWarning);
   const RoundOptions options;
 
   PlotSet plots = ScanPlotDirs(settings_.plot_dirs);
   LogPlots(log_, plots);
-  std::string gensig_hex;
+  std::string gensigHex;
   std::unique_ptr<Round> round;
 
   while (WaitFor(0)) {
@@ -89,22 +89,22 @@ int Miner::Run() {
     } else {
       network.Success();
       answers.Success();
-      if (info->gensig_hex != gensig_hex) {
-        gensig_hex = info->gensig_hex;
+      if (info->gensigHex != gensigHex) {
+        gensigHex = info->gensigHex;
         round.reset();  // abandons and joins the old round
-        submitter.NewRound(info->height, info->target_deadline);
+        submitter.NewRound(info->height, info->targetDeadline);
         PlotSet rescanned = ScanPlotDirs(settings_.plot_dirs);
         if (!SamePlots(rescanned, plots)) LogPlots(log_, rescanned);
         plots = std::move(rescanned);
         const uint64_t gib = plots.total_bytes >> 30;
         (*poll)->SetCapacityGiB(gib);
-        submit_client->SetCapacityGiB(gib);
-        RoundParams params{info->height, info->gensig, info->base_target,
+        submitClient->SetCapacityGiB(gib);
+        RoundParams params{info->height, info->gensig, info->baseTarget,
                            poc::ScoopNumber(info->gensig, info->height)};
         log_.Info("new block: height=" + std::to_string(params.height) + ", scoop=" + std::to_string(params.scoop));
         round = std::make_unique<Round>(
             params, plots.drives, options, hashing, log_, [&submitter](const Found& f) { submitter.Offer(f); },
-            [this](const RoundStats& s) { log_.Info(RoundFinishedMessage(s.bytes_read, s.elapsed_us)); });
+            [this](const RoundStats& s) { log_.Info(RoundFinishedMessage(s.bytes_read, s.elapsedUs)); });
       }
     }
     if (!WaitFor(settings_.get_mining_info_interval)) break;

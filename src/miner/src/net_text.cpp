@@ -7,11 +7,11 @@ namespace {
 
 // Length of the well-formed UTF-8 sequence at the start of s (RFC 3629: no
 // overlong forms, no surrogates, nothing above U+10FFFF), or 0.
-size_t SequenceLength(std::string_view s, uint32_t& code_point) {
+size_t SequenceLength(std::string_view s, uint32_t& codePoint) {
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
   const uint8_t b0 = byte(0);
   if (b0 < 0x80) {
-    code_point = b0;
+    codePoint = b0;
     return 1;
   }
   size_t n = 0;
@@ -31,7 +31,7 @@ size_t SequenceLength(std::string_view s, uint32_t& code_point) {
     cp = (cp << 6) | (byte(i) & 0x3F);
   }
   if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  code_point = cp;
+  codePoint = cp;
   return n;
 }
 
@@ -44,7 +44,7 @@ void AppendEscaped(std::string& out, uint8_t b) {
 
 }  // namespace
 
-std::string NetText(std::string_view text, size_t max_bytes) {
+std::string NetText(std::string_view text, size_t maxBytes) {
   std::string out;
   size_t i = 0;
   while (i < text.size()) {
@@ -52,7 +52,7 @@ std::string NetText(std::string_view text, size_t max_bytes) {
     size_t n = SequenceLength(text.substr(i), cp);
     const bool plain = n > 0 && cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp <= 0x9F) && cp != '=' && cp != '\\';
     if (n == 0) n = 1;
-    if (i + n > max_bytes) break;
+    if (i + n > maxBytes) break;
     if (plain) {
       out.append(text.substr(i, n));
     } else {

@@ -10,15 +10,15 @@
 namespace kyv::miner {
 Result<std::unique_ptr<PlotReader>> PlotReader::Open(const std::string& path, bool direct) {
   int fd = -1;
-  bool is_direct = false;
+  bool isDirect = false;
   if (direct) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECT);
-    is_direct = fd >= 0;
+    isDirect = fd >= 0;
   }
   if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return platform::posix::Failure(path);
-  if (!is_direct) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return std::unique_ptr<PlotReader>(new PlotReader(path, fd, is_direct));
+  if (!isDirect) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return std::unique_ptr<PlotReader>(new PlotReader(path, fd, isDirect));
 }
 
 PlotReader::~PlotReader() { ::close(static_cast<int>(handle_)); }

@@ -52,14 +52,14 @@ Result<std::unique_ptr<PlotReader>> PlotReader::Open(const std::string& path, bo
     return Fail(path.substr(0, path.find('\0')) + ": bad name", WindowsCode(ERROR_INVALID_NAME));
   const std::wstring wide = win32::Widen(path);
   HANDLE h = INVALID_HANDLE_VALUE;
-  bool is_direct = false;
+  bool isDirect = false;
   if (direct) {
     h = OpenFile(wide, FILE_FLAG_NO_BUFFERING);
-    is_direct = h != INVALID_HANDLE_VALUE;
+    isDirect = h != INVALID_HANDLE_VALUE;
   }
   if (h == INVALID_HANDLE_VALUE) h = OpenFile(wide, FILE_FLAG_SEQUENTIAL_SCAN);
   if (h == INVALID_HANDLE_VALUE) return win32::Failure(path, ::GetLastError());
-  return std::unique_ptr<PlotReader>(new PlotReader(path, reinterpret_cast<std::intptr_t>(h), is_direct));
+  return std::unique_ptr<PlotReader>(new PlotReader(path, reinterpret_cast<std::intptr_t>(h), isDirect));
 }
 
 PlotReader::~PlotReader() { ::CloseHandle(AsHandle(handle_)); }

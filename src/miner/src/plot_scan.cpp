@@ -66,7 +66,7 @@ void ScanOne(PlotDir& d, Seen& seen, std::vector<std::string>& warnings) {
     if (!id) continue;  // not a finished PoC2 plot (suffix, PoC1 name, other file)
     PlotFile f{d.dir + "/" + name, name, *id};
     auto st = StatPath(f.path);
-    if (!st || !st->is_regular) continue;
+    if (!st || !st->isRegular) continue;
     const uint64_t expected = poc::PlotFileSize(id->nonces);
     if (id->nonces > UINT64_MAX / poc::kNonceSize || st->size != expected) {
       warnings.push_back("skipping plot file " + f.path + ": " + std::to_string(st->size) +
@@ -93,7 +93,7 @@ void ScanOne(PlotDir& d, Seen& seen, std::vector<std::string>& warnings) {
 PlotSet ScanPlotDirs(const std::vector<std::string>& dirs) {
   PlotSet set;
   Seen seen;
-  std::map<uint64_t, size_t> drive_of_device;
+  std::map<uint64_t, size_t> driveOfDevice;
   for (const auto& dir : dirs) {
     if (++seen.names[dir] > 1) {  // the same name again: mine it once
       if (seen.names[dir] == 2)
@@ -104,7 +104,7 @@ PlotSet ScanPlotDirs(const std::vector<std::string>& dirs) {
     d.dir = dir;
     ScanOne(d, seen, set.warnings);
     if (d.usable) {
-      auto [pos, added] = drive_of_device.emplace(d.device, set.drives.size());
+      auto [pos, added] = driveOfDevice.emplace(d.device, set.drives.size());
       if (added) set.drives.emplace_back();
       auto& drive = set.drives[pos->second];
       drive.insert(drive.end(), d.files.begin(), d.files.end());

@@ -20,7 +20,7 @@
 namespace kyv::miner {
 
 struct PoolClient::Impl {
-  explicit Impl(const std::string& scheme_host_port) : http(scheme_host_port) {}
+  explicit Impl(const std::string& schemeHostPort) : http(schemeHostPort) {}
 
   Result<PoolAnswer> Exchange(const PoolHttpRequest& request, const std::string& url, const PoolLimits& limits);
   std::string CertificateRefusal();
@@ -34,7 +34,7 @@ namespace {
 // Beyond the exchange's deadline, so that the watch ends a slow exchange
 // first and httplib's own time-outs only bound what the watch cannot see.
 time_t BackstopSeconds(const PoolLimits& limits) {
-  return static_cast<time_t>(limits.exchange_time.count() / 1000 + 5);
+  return static_cast<time_t>(limits.exchangeTime.count() / 1000 + 5);
 }
 
 }  // namespace
@@ -49,10 +49,10 @@ std::string PoolClient::Impl::CertificateRefusal() {
 
 Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, const std::string& url,
                                               const PoolLimits& limits) {
-  const ExchangeDeadline deadline(limits.exchange_time);
+  const ExchangeDeadline deadline(limits.exchangeTime);
   if (!watch.Arm(deadline.end(), WireLimit(limits))) return Fail("request cancelled", kPoolCancelled);
 
-  AnswerBuffer body(limits.answer_limit);
+  AnswerBuffer body(limits.answerLimit);
   httplib::Request req;
   req.method = request.method;
   req.path = request.target;
@@ -64,7 +64,7 @@ Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, co
 
   errno = 0;
   auto res = http.send(req);
-  const int saved_errno = errno;
+  const int savedErrno = errno;
   int adopted = 0;
   const SocketWatch::Ended ended = watch.Disarm(&adopted);
 
@@ -73,25 +73,25 @@ Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, co
   };
   if (ended == SocketWatch::Ended::kCancelled) return Fail("request cancelled", kPoolCancelled);
   if (ended == SocketWatch::Ended::kDeadline)
-    return unreachable(NetCause::kTimedOut, TimedOutText(limits.exchange_time));
-  if (ended == SocketWatch::Ended::kTooLarge || body.too_large())
+    return unreachable(NetCause::kTimedOut, TimedOutText(limits.exchangeTime));
+  if (ended == SocketWatch::Ended::kTooLarge || body.tooLarge())
     return Fail(TooLargeMessage(request.kind, url), kPoolBadAnswer);
   if (res) return PoolAnswer{res->status, body.text()};
 
-  const std::error_code os_error(saved_errno, std::generic_category());
+  const std::error_code osError(savedErrno, std::generic_category());
   switch (res.error()) {
     case httplib::Error::Connection:
       if (adopted == 0) return unreachable(NetCause::kNameNotFound);
       // A connect that fails at once leaves its errno; one that fails while
       // httplib waits for it (the usual refusal) leaves EINPROGRESS.
-      if (const NetCause cause = CauseOfError(os_error); cause != NetCause::kOther) return unreachable(cause);
+      if (const NetCause cause = CauseOfError(osError); cause != NetCause::kOther) return unreachable(cause);
       return unreachable(NetCause::kRefused);
     case httplib::Error::ConnectionTimeout:
-      return unreachable(NetCause::kTimedOut, TimedOutText(limits.exchange_time));
+      return unreachable(NetCause::kTimedOut, TimedOutText(limits.exchangeTime));
     case httplib::Error::Read:
     case httplib::Error::Write:
       // After a reset, httplib's shutdown of the dead socket leaves ENOTCONN.
-      if (saved_errno == ENOTCONN || CauseOfError(os_error) == NetCause::kReset)
+      if (savedErrno == ENOTCONN || CauseOfError(osError) == NetCause::kReset)
         return unreachable(NetCause::kReset);
       return unreachable(NetCause::kClosed);
     case httplib::Error::SSLConnection:
@@ -113,7 +113,7 @@ Result<std::unique_ptr<PoolClient>> PoolClient::Create(const std::string& url, C
   auto endpoint = ParsePoolUrl(url);
   if (!endpoint) return endpoint.error();
   std::unique_ptr<PoolClient> client(new PoolClient(*endpoint, std::move(identity), limits));
-  client->impl_ = std::make_unique<Impl>(endpoint->scheme_host_port);
+  client->impl_ = std::make_unique<Impl>(endpoint->schemeHostPort);
   Impl& impl = *client->impl_;
   if (!impl.http.is_valid()) return Fail("cannot use pool URL " + url);
   impl.http.set_connection_timeout(BackstopSeconds(limits), 0);
@@ -126,15 +126,15 @@ Result<std::unique_ptr<PoolClient>> PoolClient::Create(const std::string& url, C
 
 Result<MiningInfo> PoolClient::GetMiningInfo() {
   return MiningInfoFromAnswer(
-      impl_->Exchange(MiningInfoRequest(endpoint_, identity_, capacity_gib_.load()), EndpointUrl(endpoint_),
+      impl_->Exchange(MiningInfoRequest(endpoint_, identity_, capacityGib_.load()), EndpointUrl(endpoint_),
                          limits_));
 }
 
 Result<SubmitReply> PoolClient::SubmitNonce(uint64_t account, uint64_t nonce, uint64_t height, uint64_t deadline,
-                                            const std::string& plot_file) {
+                                            const std::string& plotFile) {
   return SubmitReplyFromAnswer(
-      impl_->Exchange(SubmitNonceRequest(endpoint_, identity_, capacity_gib_.load(), account, nonce, height,
-                                         deadline, plot_file),
+      impl_->Exchange(SubmitNonceRequest(endpoint_, identity_, capacityGib_.load(), account, nonce, height,
+                                         deadline, plotFile),
                       EndpointUrl(endpoint_), limits_));
 }
 

@@ -2,24 +2,27 @@
 // the proxy are the system's (the Windows certificate store, the user's proxy
 // settings; no TLS library of ours to keep patched).
 //
-// One session per client keeps its connections alive between requests. Each
-// blocking call gets only what is left of the exchange's deadline as its
-// time-out, and a timer closes the request handle when the deadline passes,
-// which ends a call that is still waiting (a pool that answers one byte at a
-// time); Cancel() closes it the same way from any thread. The status line and
-// headers are bounded by WinHTTP's header size limit, the body by an
-// AnswerBuffer. WinHTTP's error codes are mapped to the causes of
+// One asynchronous session per client keeps its connections alive between
+// requests. Each exchange is a WinHttpRequest (winhttp_request_win32.h): every
+// step waits only for what is left of the exchange's deadline, or until
+// Cancel() sets the client's cancel event from any thread, and a step that
+// does not complete in time is abandoned by closing the request. The body is
+// counted as it arrives and asked for no further than one byte past the
+// answer limit; the status line and headers are bounded by WinHTTP's header
+// size limit. WinHTTP's error codes are mapped to the causes of
 // pool_failure.h; a refused certificate says what the system said about it
 // (the secure-failure flags) when it says anything.
 #include "system_error_win32.h"
 
 #include <winhttp.h>
 
-#include <mutex>
+#include <algorithm>
+#include <cstdint>
 
 #include "kyv/miner/pool_client.h"
 #include "kyv/miner/pool_limits.h"
 #include "kyv/miner/pool_request.h"
+#include "winhttp_request_win32.h"
 
 namespace kyv::miner {
 namespace {
@@ -92,128 +95,87 @@ std::string WinHttpErrorText(DWORD error) {
   return text.empty() ? win32::ErrorText(error) : win32::Narrow(text);
 }
 
-// Collects the flags of the secure-failure notification; WinHTTP calls it on
-// the thread of the blocking call.
-void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, void* info, DWORD length) {
-  if (status != WINHTTP_CALLBACK_STATUS_SECURE_FAILURE || context == 0 || info == nullptr || length < sizeof(DWORD))
-    return;
-  *reinterpret_cast<DWORD*>(context) = *static_cast<const DWORD*>(info);
-}
-
 }  // namespace
 
 struct PoolClient::Impl {
+  Impl() : cancel(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~Impl() {
+    connection.reset(nullptr);
+    session.reset(nullptr);
+    if (cancel != nullptr) ::CloseHandle(cancel);
+  }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
   Result<PoolAnswer> Exchange(const PoolHttpRequest& request, const std::string& url, const PoolLimits& limits);
-  // Closes the request in flight, if any, for its deadline or for Cancel().
-  void Abort(bool by_deadline);
 
   Handle session;
   Handle connection;
   bool secure = false;
-
-  std::mutex mu;                // guards the four below
-  HINTERNET active = nullptr;   // the request in flight
-  bool cancelled = false;       // Cancel() until Resume()
-  bool aborted_by_deadline = false;
-  bool aborted_by_cancel = false;
+  // Set by Cancel() until Resume(): every wait of an exchange ends on it.
+  HANDLE cancel = nullptr;
 };
-
-void PoolClient::Impl::Abort(bool by_deadline) {
-  std::lock_guard lock(mu);
-  if (active == nullptr) return;
-  (by_deadline ? aborted_by_deadline : aborted_by_cancel) = true;
-  ::WinHttpCloseHandle(active);
-  active = nullptr;
-}
 
 Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, const std::string& url,
                                               const PoolLimits& limits) {
-  const ExchangeDeadline deadline(limits.exchange_time);
+  const ExchangeDeadline deadline(limits.exchangeTime);
   const auto unreachable = [&](NetCause cause, std::string_view detail = {}) {
     return Fail(UnreachableMessage(request.kind, url, cause, detail), kPoolUnreachable);
   };
-  const std::wstring target = win32::Widen(request.target);
-  const std::wstring method = win32::Widen(request.method);
-  HINTERNET req = ::WinHttpOpenRequest(connection.get(), method.c_str(), target.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                       WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0);
-  if (req == nullptr) return unreachable(NetCause::kOther, WinHttpErrorText(::GetLastError()));
-  {
-    std::lock_guard lock(mu);
-    if (cancelled) {
-      ::WinHttpCloseHandle(req);
-      return Fail("request cancelled", kPoolCancelled);
-    }
-    active = req;
-    aborted_by_deadline = aborted_by_cancel = false;
-  }
+  if (::WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0) return Fail("request cancelled", kPoolCancelled);
 
-  DWORD secure_flags = 0;
-  DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&secure_flags);
-  ::WinHttpSetOption(req, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
-  ::WinHttpSetStatusCallback(req, OnStatus, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE, 0);
-  DWORD header_limit = static_cast<DWORD>(kPoolHeaderLimit);
-  ::WinHttpSetOption(req, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &header_limit, sizeof header_limit);
-
-  const WAITORTIMERCALLBACK on_deadline = [](void* impl, BOOLEAN) { static_cast<Impl*>(impl)->Abort(true); };
-  HANDLE timer = nullptr;
-  ::CreateTimerQueueTimer(&timer, nullptr, on_deadline, this, static_cast<DWORD>(deadline.Remaining().count()), 0,
-                          WT_EXECUTEONLYONCE);
+  WinHttpRequest req(deadline, cancel);
+  if (const DWORD error = req.Open(connection.get(), win32::Widen(request.method), win32::Widen(request.target), secure))
+    return unreachable(NetCause::kOther, WinHttpErrorText(error));
+  DWORD headerLimit = static_cast<DWORD>(kPoolHeaderLimit);
+  ::WinHttpSetOption(req.handle(), WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerLimit, sizeof headerLimit);
+  // WinHTTP's own time-outs are the whole budget: they never end an exchange
+  // before its deadline, and they bound how long an abandoned receive goes on.
+  const int budget = static_cast<int>(std::max<int64_t>(1, deadline.Remaining().count()));
+  ::WinHttpSetTimeouts(req.handle(), budget, budget, budget, budget);
+  DWORD responseMs = static_cast<DWORD>(budget);
+  ::WinHttpSetOption(req.handle(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseMs, sizeof responseMs);
 
   std::wstring headers;
   for (const auto& [name, value] : request.headers)
     if (name != "User-Agent") headers += win32::Widen(name + ": " + value + "\r\n");
   if (request.method == "POST") headers += L"Content-Type: text/plain\r\n";
 
-  // Each call waits at most for what is left of the exchange.
-  const auto bound = [&] {
-    const int ms = static_cast<int>(std::max<int64_t>(1, deadline.Remaining().count()));
-    ::WinHttpSetTimeouts(req, ms, ms, ms, ms);
-    // The wait for the status line and headers has a time-out of its own.
-    DWORD response_ms = static_cast<DWORD>(ms);
-    ::WinHttpSetOption(req, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_ms, sizeof response_ms);
-  };
-  AnswerBuffer body(limits.answer_limit);
+  // The body is asked for no further than one byte past the limit.
+  AnswerBuffer body(limits.answerLimit);
+  const size_t wanted = limits.answerLimit + (limits.answerLimit < SIZE_MAX ? 1 : 0);
+  size_t received = 0;
   DWORD status = 0;
-  DWORD error = ERROR_SUCCESS;
-  bound();
-  if (!::WinHttpSendRequest(req, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
-                            static_cast<DWORD>(headers.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
-    error = ::GetLastError();
-  } else if (bound(); !::WinHttpReceiveResponse(req, nullptr)) {
-    error = ::GetLastError();
-  } else {
+  Step step = req.Send(headers);
+  if (step.ok()) step = req.ReceiveResponse();
+  if (step.ok()) {
     DWORD size = sizeof status;
-    if (!::WinHttpQueryHeaders(req, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+    if (!::WinHttpQueryHeaders(req.handle(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                                WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
-      error = ::GetLastError();
-    char buffer[16384];
-    while (error == ERROR_SUCCESS) {
-      bound();
-      DWORD got = 0;
-      if (!::WinHttpReadData(req, buffer, sizeof buffer, &got)) error = ::GetLastError();
-      if (error != ERROR_SUCCESS || got == 0 || !body.Append(buffer, got)) break;
-    }
+      step = {StepEnd::kFailed, ::GetLastError()};
   }
-
-  if (timer != nullptr) ::DeleteTimerQueueTimer(nullptr, timer, INVALID_HANDLE_VALUE);  // waits for OnDeadline
-  bool by_deadline = false;
-  bool by_cancel = false;
-  {
-    std::lock_guard lock(mu);
-    if (active != nullptr) ::WinHttpCloseHandle(active);
-    active = nullptr;
-    by_deadline = aborted_by_deadline;
-    by_cancel = aborted_by_cancel;
+  while (step.ok() && received < wanted) {
+    DWORD available = 0;
+    step = req.QueryDataAvailable(&available);
+    if (!step.ok() || available == 0) break;
+    std::string_view data;
+    step = req.Read(static_cast<DWORD>(std::min<size_t>(available, wanted - received)), &data);
+    if (!step.ok() || data.empty()) break;
+    received += data.size();
+    if (!body.Append(data.data(), data.size())) break;
   }
+  const DWORD secureFlags = req.SecureFailureFlags();
+  req.Close();
 
-  if (by_cancel) return Fail("request cancelled", kPoolCancelled);
-  if (body.too_large() || error == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW)
+  const DWORD error = step.end == StepEnd::kFailed ? step.error : ERROR_SUCCESS;
+  if (step.end == StepEnd::kCancelled) return Fail("request cancelled", kPoolCancelled);
+  if (body.tooLarge() || error == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW)
     return Fail(TooLargeMessage(request.kind, url), kPoolBadAnswer);
-  if (by_deadline || error == ERROR_WINHTTP_TIMEOUT || error == WSAETIMEDOUT ||
+  if (step.end == StepEnd::kTimedOut || error == ERROR_WINHTTP_TIMEOUT || error == WSAETIMEDOUT ||
       (error != ERROR_SUCCESS && deadline.Passed()))
-    return unreachable(NetCause::kTimedOut, TimedOutText(limits.exchange_time));
+    return unreachable(NetCause::kTimedOut, TimedOutText(limits.exchangeTime));
   if (error == ERROR_SUCCESS) return PoolAnswer{static_cast<int>(status), body.text()};
-  if (IsSecureError(error)) return unreachable(NetCause::kTls, CertificateRefusal(secure_flags, error));
+  if (IsSecureError(error)) return unreachable(NetCause::kTls, CertificateRefusal(secureFlags, error));
   // Some WinHTTP versions (wine's) pass the socket's error on as it is.
   switch (error) {
     case ERROR_WINHTTP_CANNOT_CONNECT:
@@ -246,7 +208,7 @@ Result<std::unique_ptr<PoolClient>> PoolClient::Create(const std::string& url, C
   auto endpoint = ParsePoolUrl(url);
   if (!endpoint) return endpoint.error();
 
-  const std::wstring wide = win32::Widen(endpoint->scheme_host_port);
+  const std::wstring wide = win32::Widen(endpoint->schemeHostPort);
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;
   parts.dwHostNameLength = static_cast<DWORD>(-1);
@@ -257,15 +219,16 @@ Result<std::unique_ptr<PoolClient>> PoolClient::Create(const std::string& url, C
   std::unique_ptr<PoolClient> client(new PoolClient(*endpoint, std::move(identity), limits));
   client->impl_ = std::make_unique<Impl>();
   Impl& impl = *client->impl_;
+  if (impl.cancel == nullptr) return win32::Failure("cannot start WinHTTP", ::GetLastError());
   impl.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
   const std::wstring agent = win32::Widen(UserAgent());
   // The user's proxy settings (Windows 8.1 on); older systems know only
   // WinHTTP's own setting.
   HINTERNET session = ::WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
-                                    WINHTTP_NO_PROXY_BYPASS, 0);
+                                    WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
   if (session == nullptr)
     session = ::WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                            WINHTTP_NO_PROXY_BYPASS, 0);
+                            WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
   if (session == nullptr) return win32::Failure("cannot start WinHTTP", ::GetLastError());
   impl.session.reset(session);
   DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
@@ -276,28 +239,19 @@ Result<std::unique_ptr<PoolClient>> PoolClient::Create(const std::string& url, C
 }
 
 Result<MiningInfo> PoolClient::GetMiningInfo() {
-  return MiningInfoFromAnswer(impl_->Exchange(MiningInfoRequest(endpoint_, identity_, capacity_gib_.load()),
+  return MiningInfoFromAnswer(impl_->Exchange(MiningInfoRequest(endpoint_, identity_, capacityGib_.load()),
                                               EndpointUrl(endpoint_), limits_));
 }
 
 Result<SubmitReply> PoolClient::SubmitNonce(uint64_t account, uint64_t nonce, uint64_t height, uint64_t deadline,
-                                            const std::string& plot_file) {
-  return SubmitReplyFromAnswer(impl_->Exchange(SubmitNonceRequest(endpoint_, identity_, capacity_gib_.load(),
-                                                                  account, nonce, height, deadline, plot_file),
+                                            const std::string& plotFile) {
+  return SubmitReplyFromAnswer(impl_->Exchange(SubmitNonceRequest(endpoint_, identity_, capacityGib_.load(),
+                                                                  account, nonce, height, deadline, plotFile),
                                                EndpointUrl(endpoint_), limits_));
 }
 
-void PoolClient::Cancel() {
-  {
-    std::lock_guard lock(impl_->mu);
-    impl_->cancelled = true;
-  }
-  impl_->Abort(false);
-}
+void PoolClient::Cancel() { ::SetEvent(impl_->cancel); }
 
-void PoolClient::Resume() {
-  std::lock_guard lock(impl_->mu);
-  impl_->cancelled = false;
-}
+void PoolClient::Resume() { ::ResetEvent(impl_->cancel); }
 
 }  // namespace kyv::miner

@@ -14,8 +14,8 @@ std::chrono::milliseconds ExchangeDeadline::Remaining(Clock::time_point now) con
 }
 
 bool AnswerBuffer::Append(const char* data, size_t size) {
-  if (too_large_ || size > limit_ - text_.size()) {
-    too_large_ = true;
+  if (tooLarge_ || size > limit_ - text_.size()) {
+    tooLarge_ = true;
     return false;
   }
   text_.append(data, size);

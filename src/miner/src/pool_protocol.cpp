@@ -44,19 +44,19 @@ std::string AsText(const json& v) {
 }
 
 // The refusal carried by an object in one of the error shapes, if any.
-std::optional<SubmitReply> ErrorShape(const json& j, int http_status) {
+std::optional<SubmitReply> ErrorShape(const json& j, int httpStatus) {
   SubmitReply r;
   r.kind = SubmitReply::Kind::kRefused;
-  r.code = http_status;
+  r.code = httpStatus;
   if (j.contains("errorCode") || j.contains("errorDescription")) {
-    if (j.contains("errorCode")) r.code = AsI64(j["errorCode"]).value_or(http_status);
+    if (j.contains("errorCode")) r.code = AsI64(j["errorCode"]).value_or(httpStatus);
     r.message = j.contains("errorDescription") ? AsText(j["errorDescription"]) : "";
     return r;
   }
   if (j.contains("error")) {
     const json& e = j["error"];
     if (e.is_object()) {
-      if (e.contains("code")) r.code = AsI64(e["code"]).value_or(http_status);
+      if (e.contains("code")) r.code = AsI64(e["code"]).value_or(httpStatus);
       r.message = e.contains("message") ? AsText(e["message"]) : e.dump();
     } else {
       r.message = AsText(e);
@@ -83,19 +83,19 @@ Result<MiningInfo> ParseMiningInfo(std::string_view body) {
   auto gensig = poc::ParseGensig(j["generationSignature"].get<std::string>());
   if (!gensig) return Fail("malformed mining info: bad generation signature");
   info.height = *height;
-  info.base_target = *base;
+  info.baseTarget = *base;
   info.gensig = *gensig;
-  info.gensig_hex = poc::GensigToHex(info.gensig);
+  info.gensigHex = poc::GensigToHex(info.gensig);
   if (j.contains("targetDeadline") && !j["targetDeadline"].is_null()) {
-    info.target_deadline = AsU64(j["targetDeadline"]);
-    if (!info.target_deadline) return Fail("malformed mining info: bad targetDeadline");
+    info.targetDeadline = AsU64(j["targetDeadline"]);
+    if (!info.targetDeadline) return Fail("malformed mining info: bad targetDeadline");
   }
   return info;
 }
 
-SubmitReply ParseSubmitReply(int http_status, std::string_view body) {
+SubmitReply ParseSubmitReply(int httpStatus, std::string_view body) {
   SubmitReply r;
-  if (http_status == 429) {
+  if (httpStatus == 429) {
     r.kind = SubmitReply::Kind::kRateLimited;
     r.code = 429;
     r.message = "rate limited";
@@ -103,24 +103,24 @@ SubmitReply ParseSubmitReply(int http_status, std::string_view body) {
   }
   const json j = json::parse(body, nullptr, false);
   if (!j.is_discarded() && j.is_object()) {
-    if (auto err = ErrorShape(j, http_status)) return *err;
+    if (auto err = ErrorShape(j, httpStatus)) return *err;
     if (j.contains("result")) {
       const std::string result = AsText(j["result"]);
-      if (result == "success" && http_status >= 200 && http_status < 300) {
+      if (result == "success" && httpStatus >= 200 && httpStatus < 300) {
         r.kind = SubmitReply::Kind::kAccepted;
         if (j.contains("deadline")) r.deadline = AsU64(j["deadline"]);
         return r;
       }
       r.kind = SubmitReply::Kind::kRefused;
-      r.code = http_status;
+      r.code = httpStatus;
       r.message = result;
       return r;
     }
   }
-  r.code = http_status;
+  r.code = httpStatus;
   r.message = body.empty() ? "empty answer" : std::string(body);
-  r.kind = http_status >= 500 ? SubmitReply::Kind::kServerFailure : SubmitReply::Kind::kRefused;
-  if (http_status >= 200 && http_status < 300) r.message = "unexpected answer: " + r.message;
+  r.kind = httpStatus >= 500 ? SubmitReply::Kind::kServerFailure : SubmitReply::Kind::kRefused;
+  if (httpStatus >= 200 && httpStatus < 300) r.message = "unexpected answer: " + r.message;
   return r;
 }
 

@@ -7,11 +7,11 @@
 namespace kyv::miner {
 namespace {
 
-std::vector<std::pair<std::string, std::string>> Headers(const ClientIdentity& identity, uint64_t capacity_gib) {
+std::vector<std::pair<std::string, std::string>> Headers(const ClientIdentity& identity, uint64_t capacityGib) {
   std::vector<std::pair<std::string, std::string>> h{{"User-Agent", PoolClient::UserAgent()}};
   if (identity.send_proxy_details) {
     h.emplace_back("X-Miner", PoolClient::UserAgent());
-    h.emplace_back("X-Capacity", std::to_string(capacity_gib));
+    h.emplace_back("X-Capacity", std::to_string(capacityGib));
     h.emplace_back("X-Minername", identity.host_name);
   }
   return h;
@@ -30,35 +30,35 @@ Result<PoolEndpoint> ParsePoolUrl(const std::string& url) {
   const std::string authority = rest.substr(0, slash);
   if (authority.empty() || authority.front() == ':') return Fail("pool URL has no host: " + url);
   PoolEndpoint e;
-  e.scheme_host_port = scheme + "://" + authority;
+  e.schemeHostPort = scheme + "://" + authority;
   if (slash != std::string::npos && rest[slash] == '/') {
     std::string path = rest.substr(slash);
     path = path.substr(0, path.find_first_of("?#"));
     while (!path.empty() && path.back() == '/') path.pop_back();
-    e.base_path = path;
+    e.basePath = path;
   }
   return e;
 }
 
 std::string PoolClient::UserAgent() { return std::string("kyv-mine/") + kVersion; }
 
-std::string EndpointUrl(const PoolEndpoint& endpoint) { return endpoint.scheme_host_port + endpoint.base_path; }
+std::string EndpointUrl(const PoolEndpoint& endpoint) { return endpoint.schemeHostPort + endpoint.basePath; }
 
 PoolHttpRequest MiningInfoRequest(const PoolEndpoint& endpoint, const ClientIdentity& identity,
-                                  uint64_t capacity_gib) {
-  return {PoolRequest::kGetMiningInfo, "GET", endpoint.base_path + "/burst?requestType=getMiningInfo",
-          Headers(identity, capacity_gib)};
+                                  uint64_t capacityGib) {
+  return {PoolRequest::kGetMiningInfo, "GET", endpoint.basePath + "/burst?requestType=getMiningInfo",
+          Headers(identity, capacityGib)};
 }
 
 PoolHttpRequest SubmitNonceRequest(const PoolEndpoint& endpoint, const ClientIdentity& identity,
-                                   uint64_t capacity_gib, uint64_t account, uint64_t nonce, uint64_t height,
-                                   uint64_t deadline, const std::string& plot_file) {
+                                   uint64_t capacityGib, uint64_t account, uint64_t nonce, uint64_t height,
+                                   uint64_t deadline, const std::string& plotFile) {
   PoolHttpRequest r{PoolRequest::kSubmitNonce, "POST",
-                    endpoint.base_path + "/burst?requestType=submitNonce&accountId=" + std::to_string(account) +
+                    endpoint.basePath + "/burst?requestType=submitNonce&accountId=" + std::to_string(account) +
                         "&nonce=" + std::to_string(nonce) + "&blockheight=" + std::to_string(height) +
                         "&deadline=" + std::to_string(deadline),
-                    Headers(identity, capacity_gib)};
-  if (identity.send_proxy_details) r.headers.emplace_back("X-Plotfile", plot_file);
+                    Headers(identity, capacityGib)};
+  if (identity.send_proxy_details) r.headers.emplace_back("X-Plotfile", plotFile);
   return r;
 }
 

@@ -31,15 +31,15 @@ class FileSink : public LogSink {
 
 }  // namespace
 
-RollingFile::RollingFile(std::string dir, uint64_t max_bytes, int max_files)
-    : dir_(std::move(dir)), path_(dir_ + "/kyv-mine.log"), max_bytes_(max_bytes),
-      max_files_(max_files < 1 ? 1 : max_files) {}
+RollingFile::RollingFile(std::string dir, uint64_t maxBytes, int maxFiles)
+    : dir_(std::move(dir)), path_(dir_ + "/kyv-mine.log"), maxBytes_(maxBytes),
+      maxFiles_(maxFiles < 1 ? 1 : maxFiles) {}
 
-Result<std::unique_ptr<RollingFile>> RollingFile::Open(std::string dir, uint64_t max_bytes, int max_files) {
+Result<std::unique_ptr<RollingFile>> RollingFile::Open(std::string dir, uint64_t maxBytes, int maxFiles) {
   std::error_code ec;
   fs::create_directories(PathFromUtf8(dir), ec);
   if (ec) return Fail("cannot create log folder " + dir + ": " + ec.message(), platform::CodeOf(ec));
-  std::unique_ptr<RollingFile> file(new RollingFile(std::move(dir), max_bytes, max_files));
+  std::unique_ptr<RollingFile> file(new RollingFile(std::move(dir), maxBytes, maxFiles));
   if (const int error = file->Reopen(); error != 0)
     return Fail("cannot open log file " + file->path_ + ": " + std::generic_category().message(error),
                 ErrnoCode(error));
@@ -65,14 +65,14 @@ int RollingFile::Reopen() {
 void RollingFile::Roll() {
   out_.close();
   std::error_code ec;
-  fs::remove(PathFromUtf8(Numbered(max_files_ - 1)), ec);
-  for (int i = max_files_ - 2; i >= 0; --i) fs::rename(PathFromUtf8(Numbered(i)), PathFromUtf8(Numbered(i + 1)), ec);
-  if (max_files_ == 1) fs::remove(PathFromUtf8(path_), ec);
+  fs::remove(PathFromUtf8(Numbered(maxFiles_ - 1)), ec);
+  for (int i = maxFiles_ - 2; i >= 0; --i) fs::rename(PathFromUtf8(Numbered(i)), PathFromUtf8(Numbered(i + 1)), ec);
+  if (maxFiles_ == 1) fs::remove(PathFromUtf8(path_), ec);
   Reopen();
 }
 
 void RollingFile::Write(std::string_view line) {
-  if (size_ > 0 && size_ + line.size() > max_bytes_) Roll();
+  if (size_ > 0 && size_ + line.size() > maxBytes_) Roll();
   if (!out_.is_open()) {
     if (const int error = Reopen(); error != 0) return Dropped(error);
   }

@@ -20,7 +20,7 @@ struct FileSlot {
   const PlotFile* file = nullptr;
   std::once_flag opened;
   std::unique_ptr<PlotReader> reader;  // set under `opened`; null if the open failed
-  std::atomic<uint64_t> chunks_left{0};
+  std::atomic<uint64_t> chunksLeft{0};
   std::atomic<bool> failed{false};
 };
 
@@ -33,11 +33,11 @@ struct Chunk {
 struct DriveState {
   std::unique_ptr<FileSlot[]> slots;
   size_t files = 0;
-  size_t next_file = 0;  // the reading cursor, guarded by State::mu
-  uint64_t next_nonce = 0;
+  size_t nextFile = 0;  // the reading cursor, guarded by State::mu
+  uint64_t nextNonce = 0;
   size_t buffer_bytes = 0;
   std::vector<HashPool::Buffer> buffers;
-  std::unique_ptr<std::atomic<unsigned>[]> pieces_left;  // per buffer: hashing tasks still running
+  std::unique_ptr<std::atomic<unsigned>[]> piecesLeft;  // per buffer: hashing tasks still running
   std::vector<size_t> free;                              // guarded by State::mu
   std::condition_variable cv;
 };
@@ -49,7 +49,7 @@ struct Piece {
   const uint8_t* data = nullptr;
   size_t count = 0;
   uint64_t account = 0;
-  uint64_t first_nonce = 0;
+  uint64_t firstNonce = 0;
   const PlotFile* file = nullptr;
 };
 
@@ -58,8 +58,8 @@ uint64_t NanosecondsSince(std::chrono::steady_clock::time_point t0) {
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count());
 }
 
-uint64_t ChunkCount(const PlotFile& f, uint64_t chunk_nonces) {
-  return (f.id.nonces + chunk_nonces - 1) / chunk_nonces;
+uint64_t ChunkCount(const PlotFile& f, uint64_t chunkNonces) {
+  return (f.id.nonces + chunkNonces - 1) / chunkNonces;
 }
 
 }  // namespace
@@ -68,25 +68,25 @@ struct Round::State {
   RoundParams params;
   std::vector<std::vector<PlotFile>> files;
   RoundOptions opt;
-  uint64_t chunk_nonces;
-  size_t piece_nonces;
+  uint64_t chunkNonces;
+  size_t pieceNonces;
   HashPool& pool;
   Logger& log;
-  OnFound on_found;
-  OnDone on_done;
+  OnFound onFound;
+  OnDone onDone;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
   std::mutex mu;  // guards the drives' cursors and free lists, work, done
-  std::condition_variable done_cv;
+  std::condition_variable doneCv;
   std::vector<DriveState> drives;
   size_t work = 0;  // running readers + buffers being hashed + the constructor's hold
   bool done = false;
   std::atomic<bool> abandoned{false};
   std::atomic<uint64_t> bytes_read{0};
-  std::atomic<uint64_t> reading_ns{0};
-  std::atomic<uint64_t> buffer_wait_ns{0};
+  std::atomic<uint64_t> readingNs{0};
+  std::atomic<uint64_t> bufferWaitNs{0};
 
-  std::mutex best_mu;
+  std::mutex bestMu;
   std::map<uint64_t, uint64_t> best;  // account -> best deadline this round
 
   State(RoundParams p, std::vector<std::vector<PlotFile>> d, RoundOptions o, HashPool& hp, Logger& l, OnFound f,
@@ -94,12 +94,12 @@ struct Round::State {
       : params(p),
         files(std::move(d)),
         opt(o),
-        chunk_nonces(o.chunk_bytes / poc::kScoopSize),
-        piece_nonces(std::max<size_t>(1, o.hash_piece_bytes / poc::kScoopSize)),
+        chunkNonces(o.chunkBytes / poc::kScoopSize),
+        pieceNonces(std::max<size_t>(1, o.hashPieceBytes / poc::kScoopSize)),
         pool(hp),
         log(l),
-        on_found(std::move(f)),
-        on_done(std::move(dn)),
+        onFound(std::move(f)),
+        onDone(std::move(dn)),
         drives(files.size()) {}
 
   size_t AcquireBuffer(size_t d) {
@@ -125,17 +125,17 @@ struct Round::State {
   bool NextChunk(size_t d, Chunk& chunk) {
     std::lock_guard lock(mu);
     auto& drive = drives[d];
-    while (drive.next_file < drive.files) {
-      const uint64_t nonces = drive.slots[drive.next_file].file->id.nonces;
-      if (drive.next_nonce < nonces) {
-        chunk.file = drive.next_file;
-        chunk.first = drive.next_nonce;
-        chunk.count = static_cast<size_t>(std::min(chunk_nonces, nonces - drive.next_nonce));
-        drive.next_nonce += chunk.count;
+    while (drive.nextFile < drive.files) {
+      const uint64_t nonces = drive.slots[drive.nextFile].file->id.nonces;
+      if (drive.nextNonce < nonces) {
+        chunk.file = drive.nextFile;
+        chunk.first = drive.nextNonce;
+        chunk.count = static_cast<size_t>(std::min(chunkNonces, nonces - drive.nextNonce));
+        drive.nextNonce += chunk.count;
         return true;
       }
-      ++drive.next_file;
-      drive.next_nonce = 0;
+      ++drive.nextFile;
+      drive.nextNonce = 0;
     }
     return false;
   }
@@ -150,14 +150,14 @@ struct Round::State {
       if (--work > 0) return;
       finished = !abandoned.load();
     }
-    if (finished && on_done) {
+    if (finished && onDone) {
       const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-      on_done(RoundStats{bytes_read.load(), static_cast<uint64_t>(us.count()), reading_ns.load() / 1000,
-                         buffer_wait_ns.load() / 1000});
+      onDone(RoundStats{bytes_read.load(), static_cast<uint64_t>(us.count()), readingNs.load() / 1000,
+                         bufferWaitNs.load() / 1000});
     }
     std::lock_guard lock(mu);
     done = true;
-    done_cv.notify_all();
+    doneCv.notify_all();
   }
 
   // Reads one chunk into buffer b and hands it to the hashing threads; false
@@ -166,7 +166,7 @@ struct Round::State {
     FileSlot& slot = drives[d].slots[chunk.file];
     const PlotFile& file = *slot.file;
     std::call_once(slot.opened, [&] {
-      auto reader = PlotReader::Open(file.path, opt.direct_io);
+      auto reader = PlotReader::Open(file.path, opt.directIo);
       if (reader) {
         slot.reader = std::move(*reader);
       } else {
@@ -177,33 +177,33 @@ struct Round::State {
     bool ok = false;
     uint8_t* buf = drives[d].buffers[b].data.get();
     const uint64_t off = poc::ScoopOffset(file.id.nonces, params.scoop, 0) + chunk.first * poc::kScoopSize;
-    const uint64_t aligned_off = off / kDirectAlignment * kDirectAlignment;
-    const size_t skip = static_cast<size_t>(off - aligned_off);
+    const uint64_t alignedOff = off / kDirectAlignment * kDirectAlignment;
+    const size_t skip = static_cast<size_t>(off - alignedOff);
     if (!slot.failed.load() && !abandoned.load()) {
       const uint64_t end = off + chunk.count * poc::kScoopSize;
-      const uint64_t aligned_end = (end + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment;
+      const uint64_t alignedEnd = (end + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment;
       const auto t0 = std::chrono::steady_clock::now();
-      const Status st = slot.reader->Read(aligned_off, buf, static_cast<size_t>(aligned_end - aligned_off),
+      const Status st = slot.reader->Read(alignedOff, buf, static_cast<size_t>(alignedEnd - alignedOff),
                                           skip + chunk.count * poc::kScoopSize);
-      reading_ns += NanosecondsSince(t0);
+      readingNs += NanosecondsSince(t0);
       if (st) {
         ok = true;
       } else if (!slot.failed.exchange(true)) {
         log.Error("cannot read plot file " + st.message());
       }
     }
-    if (slot.chunks_left.fetch_sub(1) == 1) slot.reader.reset();  // nobody else uses it now
+    if (slot.chunksLeft.fetch_sub(1) == 1) slot.reader.reset();  // nobody else uses it now
     if (!ok) return false;
     bytes_read += chunk.count * poc::kScoopSize;
-    const size_t pieces = (chunk.count + piece_nonces - 1) / piece_nonces;
-    drives[d].pieces_left[b].store(static_cast<unsigned>(pieces));
+    const size_t pieces = (chunk.count + pieceNonces - 1) / pieceNonces;
+    drives[d].piecesLeft[b].store(static_cast<unsigned>(pieces));
     {
       std::lock_guard lock(mu);
       ++work;
     }
     for (size_t p = 0; p < pieces; ++p) {
-      const size_t first = p * piece_nonces;
-      const Piece piece{d, b, buf + skip + first * poc::kScoopSize, std::min(piece_nonces, chunk.count - first),
+      const size_t first = p * pieceNonces;
+      const Piece piece{d, b, buf + skip + first * poc::kScoopSize, std::min(pieceNonces, chunk.count - first),
                         file.id.account, file.id.start + chunk.first + first, &file};
       pool.Post([this, piece] { Hash(piece); });
     }
@@ -214,7 +214,7 @@ struct Round::State {
     for (;;) {
       const auto t0 = std::chrono::steady_clock::now();
       const size_t b = AcquireBuffer(d);
-      buffer_wait_ns += NanosecondsSince(t0);
+      bufferWaitNs += NanosecondsSince(t0);
       if (b == kNone) break;
       Chunk chunk;
       if (!NextChunk(d, chunk)) {
@@ -227,19 +227,19 @@ struct Round::State {
   }
 
   void Report(const Piece& piece, uint64_t nonce, uint64_t deadline) {
-    std::lock_guard lock(best_mu);
+    std::lock_guard lock(bestMu);
     auto [it, added] = best.emplace(piece.account, deadline);
     if (!added && deadline >= it->second) return;
     it->second = deadline;
-    if (on_found) on_found(Found{params.height, piece.account, nonce, deadline, piece.file->name, piece.file->path});
+    if (onFound) onFound(Found{params.height, piece.account, nonce, deadline, piece.file->name, piece.file->path});
   }
 
   void Hash(const Piece& piece) {
     if (!abandoned.load() && opt.hash) {
       const poc::BestHit hit = poc::FindBestHit(params.gensig, piece.data, piece.count);
-      Report(piece, piece.first_nonce + hit.index, poc::Deadline(hit.hit, params.base_target));
+      Report(piece, piece.firstNonce + hit.index, poc::Deadline(hit.hit, params.baseTarget));
     }
-    if (drives[piece.drive].pieces_left[piece.buffer].fetch_sub(1) == 1) {
+    if (drives[piece.drive].piecesLeft[piece.buffer].fetch_sub(1) == 1) {
       ReleaseBuffer(piece.drive, piece.buffer);
       FinishWork();
     }
@@ -255,9 +255,9 @@ struct Round::State {
     for (size_t i = 0; i < drive.files; ++i) {
       const PlotFile& f = files[d][i];
       drive.slots[i].file = &f;
-      drive.slots[i].chunks_left.store(ChunkCount(f, chunk_nonces));
-      chunks += ChunkCount(f, chunk_nonces);
-      largest = static_cast<size_t>(std::max<uint64_t>(largest, std::min(f.id.nonces, chunk_nonces)));
+      drive.slots[i].chunksLeft.store(ChunkCount(f, chunkNonces));
+      chunks += ChunkCount(f, chunkNonces);
+      largest = static_cast<size_t>(std::max<uint64_t>(largest, std::min(f.id.nonces, chunkNonces)));
     }
     drive.buffer_bytes = largest * poc::kScoopSize + 2 * kDirectAlignment;
     const uint64_t count = std::min<uint64_t>(buffers, chunks);
@@ -267,24 +267,24 @@ struct Round::State {
       drive.free.push_back(drive.buffers.size());
       drive.buffers.push_back(std::move(buffer));
     }
-    drive.pieces_left = std::make_unique<std::atomic<unsigned>[]>(drive.buffers.size());
+    drive.piecesLeft = std::make_unique<std::atomic<unsigned>[]>(drive.buffers.size());
     if (drive.buffers.empty() && chunks > 0) {
       log.Error("out of memory for read buffers: skipping a drive this round");
       drive.files = 0;
       return 0;
     }
-    return static_cast<unsigned>(std::min<uint64_t>({opt.reads_in_flight, chunks, drive.buffers.size()}));
+    return static_cast<unsigned>(std::min<uint64_t>({opt.readsInFlight, chunks, drive.buffers.size()}));
   }
 };
 
 Round::Round(RoundParams params, std::vector<std::vector<PlotFile>> drives, RoundOptions options, HashPool& pool,
-             Logger& log, OnFound on_found, OnDone on_done) {
-  if (options.chunk_bytes < kDirectAlignment) options.chunk_bytes = kDirectAlignment;
-  options.chunk_bytes = options.chunk_bytes / kDirectAlignment * kDirectAlignment;
-  if (options.reads_in_flight == 0) options.reads_in_flight = 1;
-  const unsigned buffers = options.buffers_per_drive ? options.buffers_per_drive : 2 * options.reads_in_flight + 2;
-  state_ = std::make_unique<State>(params, std::move(drives), options, pool, log, std::move(on_found),
-                                   std::move(on_done));
+             Logger& log, OnFound onFound, OnDone onDone) {
+  if (options.chunkBytes < kDirectAlignment) options.chunkBytes = kDirectAlignment;
+  options.chunkBytes = options.chunkBytes / kDirectAlignment * kDirectAlignment;
+  if (options.readsInFlight == 0) options.readsInFlight = 1;
+  const unsigned buffers = options.buffersPerDrive ? options.buffersPerDrive : 2 * options.readsInFlight + 2;
+  state_ = std::make_unique<State>(params, std::move(drives), options, pool, log, std::move(onFound),
+                                   std::move(onDone));
   State& s = *state_;
   std::vector<unsigned> readers(s.drives.size());
   unsigned total = 0;
@@ -301,7 +301,7 @@ Round::~Round() {
   Abandon();
   // The round's reader and hashing tasks may still be queued or running.
   std::unique_lock lock(state_->mu);
-  state_->done_cv.wait(lock, [&] { return state_->done; });
+  state_->doneCv.wait(lock, [&] { return state_->done; });
   for (auto& drive : state_->drives)
     for (auto& b : drive.buffers) state_->pool.GiveBuffer(std::move(b));
 }

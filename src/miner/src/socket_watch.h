@@ -38,7 +38,7 @@ class SocketWatch {
 
   void Adopt(int fd);
   // False when Cancel() is in force: the exchange must not start.
-  bool Arm(std::chrono::steady_clock::time_point deadline, uint64_t max_bytes);
+  bool Arm(std::chrono::steady_clock::time_point deadline, uint64_t maxBytes);
   // Whether the watch ended the exchange, and why; the number of sockets
   // adopted while it was armed.
   Ended Disarm(int* adopted);
@@ -60,8 +60,8 @@ class SocketWatch {
   Ended ended_ = Ended::kNo;
   int adopted_ = 0;
   std::chrono::steady_clock::time_point deadline_{};
-  uint64_t max_bytes_ = 0;
-  uint64_t base_bytes_ = 0;  // ReceivedLocked() when armed, or 0 for a socket adopted since
+  uint64_t maxBytes_ = 0;
+  uint64_t baseBytes_ = 0;  // ReceivedLocked() when armed, or 0 for a socket adopted since
   std::thread thread_;
 };
 

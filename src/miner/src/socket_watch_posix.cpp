@@ -31,20 +31,20 @@ void SocketWatch::Adopt(int fd) {
   // The library holds one socket at a time: a new one means the last is gone.
   if (fd_ >= 0) ::close(fd_);
   fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  base_bytes_ = 0;
+  baseBytes_ = 0;
   if (armed_) ++adopted_;
   if (ended_ != Ended::kNo) ShutDownLocked();
 }
 
-bool SocketWatch::Arm(std::chrono::steady_clock::time_point deadline, uint64_t max_bytes) {
+bool SocketWatch::Arm(std::chrono::steady_clock::time_point deadline, uint64_t maxBytes) {
   std::lock_guard lock(mu_);
   if (cancelled_) return false;
   armed_ = true;
   ended_ = Ended::kNo;
   adopted_ = 0;
   deadline_ = deadline;
-  max_bytes_ = max_bytes;
-  base_bytes_ = ReceivedLocked();  // a kept-alive socket has counted earlier answers
+  maxBytes_ = maxBytes;
+  baseBytes_ = ReceivedLocked();  // a kept-alive socket has counted earlier answers
   cv_.notify_all();
   return true;
 }
@@ -95,7 +95,7 @@ void SocketWatch::Run() {
       ended_ = Ended::kCancelled;
     } else if (now >= deadline_) {
       ended_ = Ended::kDeadline;
-    } else if (received > base_bytes_ && received - base_bytes_ > max_bytes_) {
+    } else if (received > baseBytes_ && received - baseBytes_ > maxBytes_) {
       ended_ = Ended::kTooLarge;
     } else {
       cv_.wait_until(lock, std::min(deadline_, now + kCountEvery));

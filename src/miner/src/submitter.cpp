@@ -23,22 +23,22 @@ Submitter::~Submitter() {
   {
     std::lock_guard lock(mu_);
     stop_ = true;
-    if (in_flight_ && !cancelled_) client_->Cancel();
+    if (inFlight_ && !cancelled_) client_->Cancel();
   }
   cv_.notify_all();
   thread_.join();
 }
 
-void Submitter::NewRound(uint64_t height, std::optional<uint64_t> target_deadline) {
+void Submitter::NewRound(uint64_t height, std::optional<uint64_t> targetDeadline) {
   std::lock_guard lock(mu_);
   height_ = height;
-  target_ = target_deadline;
+  target_ = targetDeadline;
   ++generation_;
   best_.clear();
   pending_.clear();
   // A submission of the old round still waiting for its answer would hold
   // back the new round's: end it now.
-  if (in_flight_ && !cancelled_) {
+  if (inFlight_ && !cancelled_) {
     client_->Cancel();
     cancelled_ = true;
   }
@@ -62,8 +62,8 @@ void Submitter::Requeue(const Found& found, uint64_t generation) {
 }
 
 void Submitter::Pause(std::unique_lock<std::mutex>& lock, uint64_t generation) {
-  const auto delay = std::chrono::seconds(1u << backoff_exponent_);
-  if (backoff_exponent_ < kMaxBackoffExponent) ++backoff_exponent_;
+  const auto delay = std::chrono::seconds(1u << backoffExponent_);
+  if (backoffExponent_ < kMaxBackoffExponent) ++backoffExponent_;
   cv_.wait_for(lock, delay, [&] { return stop_ || generation != generation_; });
 }
 
@@ -75,11 +75,11 @@ void Submitter::Run() {
     const Found found = pending_.begin()->second;
     pending_.erase(pending_.begin());
     const uint64_t generation = generation_;
-    in_flight_ = true;
+    inFlight_ = true;
     lock.unlock();
-    auto reply = client_->SubmitNonce(found.account, found.nonce, found.height, found.deadline, found.plot_file);
+    auto reply = client_->SubmitNonce(found.account, found.nonce, found.height, found.deadline, found.plotFile);
     lock.lock();
-    in_flight_ = false;
+    inFlight_ = false;
     if (cancelled_) {
       client_->Resume();
       cancelled_ = false;
@@ -95,25 +95,25 @@ void Submitter::Run() {
     const SubmitReply& r = *reply;
     switch (r.kind) {
       case SubmitReply::Kind::kAccepted: {
-        backoff_exponent_ = 0;
-        const uint64_t pool_deadline = r.deadline.value_or(found.deadline);
-        log_.Info("deadline accepted: " + Describe(found, pool_deadline));
-        if (pool_deadline != found.deadline)
-          log_.Warn("the pool computed deadline " + std::to_string(pool_deadline) + " where the miner found " +
+        backoffExponent_ = 0;
+        const uint64_t poolDeadline = r.deadline.value_or(found.deadline);
+        log_.Info("deadline accepted: " + Describe(found, poolDeadline));
+        if (poolDeadline != found.deadline)
+          log_.Warn("the pool computed deadline " + std::to_string(poolDeadline) + " where the miner found " +
                     std::to_string(found.deadline));
         break;
       }
       case SubmitReply::Kind::kRefused:
-        backoff_exponent_ = 0;
+        backoffExponent_ = 0;
         // The file, so that a person knows which plot to check.
         log_.Error("deadline refused: " + Describe(found, found.deadline) + ", file=" +
-                   (found.plot_path.empty() ? found.plot_file : found.plot_path) + ", code=" + std::to_string(r.code) +
+                   (found.plotPath.empty() ? found.plotFile : found.plotPath) + ", code=" + std::to_string(r.code) +
                    ", message=" + NetText(r.message));
         break;
       case SubmitReply::Kind::kRateLimited:
       case SubmitReply::Kind::kServerFailure:
         log_.Warn("pool busy: code=" + std::to_string(r.code) + ", message=" + NetText(r.message) + "; retrying in " +
-                  std::to_string(1u << backoff_exponent_) + "s");
+                  std::to_string(1u << backoffExponent_) + "s");
         Requeue(found, generation);
         Pause(lock, generation);
         break;

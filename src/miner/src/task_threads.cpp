@@ -63,9 +63,9 @@ bool TaskThreads::Spin() {
 }
 
 void TaskThreads::Run() {
-  if (config_.background) (void)LowerCurrentThreadPriority(config_.nice_steps);
+  if (config_.background) (void)LowerCurrentThreadPriority(config_.niceSteps);
   std::unique_lock lock(mu_);
-  auto last_work = Clock::now();
+  auto lastWork = Clock::now();
   for (;;) {
     if (!tasks_.empty()) {
       std::function<void()> task = std::move(tasks_.front());
@@ -77,12 +77,12 @@ void TaskThreads::Run() {
       if (wake) cv_.notify_one();
       task();
       task = nullptr;
-      last_work = Clock::now();
+      lastWork = Clock::now();
       lock.lock();
       continue;
     }
     if (stop_) return;
-    if (pollers_ < config_.pollers && Clock::now() - last_work < config_.linger) {
+    if (pollers_ < config_.pollers && Clock::now() - lastWork < config_.linger) {
       ++pollers_;
       lock.unlock();
       const bool seen = Spin();
@@ -95,7 +95,7 @@ void TaskThreads::Run() {
     cv_.wait(lock, [&] { return stop_ || !tasks_.empty() || primed_ > 0; });
     --sleeping_;
     if (primed_ > 0) --primed_;
-    last_work = Clock::now();  // woken for work (or primed): poll for a while
+    lastWork = Clock::now();  // woken for work (or primed): poll for a while
   }
 }
 

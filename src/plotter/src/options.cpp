@@ -37,7 +37,7 @@ Result<uint64_t> ParseMemory(std::string_view text) {
 
 Result<PlotOptions> ParsePlotArgs(const std::vector<std::string_view>& args) {
   PlotOptions options;
-  bool have_id = false, have_sn = false, have_n = false, have_path = false;
+  bool haveId = false, haveSn = false, haveN = false, havePath = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view option = args[i];
     if (option == "-h" || option == "--help") {
@@ -53,7 +53,7 @@ Result<PlotOptions> ParsePlotArgs(const std::vector<std::string_view>& args) {
       auto number = ParseUnsigned(option, value);
       if (!number.ok()) return number.error();
       (option == "-id" ? options.account : option == "-sn" ? options.start : options.nonces) = *number;
-      (option == "-id" ? have_id : option == "-sn" ? have_sn : have_n) = true;
+      (option == "-id" ? haveId : option == "-sn" ? haveSn : haveN) = true;
     } else if (option == "-t") {
       int threads = 0;
       auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), threads);
@@ -64,17 +64,17 @@ Result<PlotOptions> ParsePlotArgs(const std::vector<std::string_view>& args) {
     } else if (option == "-path") {
       if (value.empty()) return Fail("-path needs a directory");
       options.path = std::string(value);
-      have_path = true;
+      havePath = true;
     } else {
       auto mem = ParseMemory(value);
       if (!mem.ok()) return mem.error();
-      options.mem_bytes = *mem;
+      options.memBytes = *mem;
     }
   }
-  if (!have_id) return Fail("missing -id <account id> (see -h)");
-  if (!have_sn) return Fail("missing -sn <start nonce> (see -h)");
-  if (!have_n) return Fail("missing -n <number of nonces> (see -h)");
-  if (!have_path) return Fail("missing -path <directory> (see -h)");
+  if (!haveId) return Fail("missing -id <account id> (see -h)");
+  if (!haveSn) return Fail("missing -sn <start nonce> (see -h)");
+  if (!haveN) return Fail("missing -n <number of nonces> (see -h)");
+  if (!havePath) return Fail("missing -path <directory> (see -h)");
   if (options.nonces == 0) return Fail("-n must be at least 1 nonce");
   if (options.nonces > std::numeric_limits<uint64_t>::max() / 262144)
     return Fail("-n " + std::to_string(options.nonces) + " is too large for one file");

@@ -20,7 +20,7 @@ int Report(std::string_view program, const std::string& message, int code) {
 }  // namespace
 
 int PlotMain(std::string_view program, const std::vector<std::string_view>& args,
-             const ProducerFactory& make_producer) {
+             const ProducerFactory& makeProducer) {
   if (!args.empty() && args[0] == "-check")
     return CheckMain(program, std::vector<std::string_view>(args.begin() + 1, args.end()));
   auto options = ParsePlotArgs(args);
@@ -35,7 +35,7 @@ int PlotMain(std::string_view program, const std::vector<std::string_view>& args
     return Report(program, limits.message(), 2);
   if (Status target = CheckPlotTarget(*options); !target.ok()) return Report(program, target.message(), 1);
   if (Status simd = poc::InitSimdFromEnv(); !simd.ok()) return Report(program, simd.message(), 2);
-  auto producer = make_producer(*options);
+  auto producer = makeProducer(*options);
   if (!producer.ok()) return Report(program, producer.message(), 1);
   Status status = RunPlot(*options, **producer, stdout);
   if (!status.ok()) return Report(program, status.message(), 1);

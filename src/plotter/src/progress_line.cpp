@@ -50,7 +50,7 @@ void ProgressLine::Stop() {
   std::fflush(out_);
 }
 
-void ProgressLine::Finish(const std::string& file_name) {
+void ProgressLine::Finish(const std::string& fileName) {
   {
     std::lock_guard<std::mutex> lock(mu_);
     if (stop_) return;
@@ -61,7 +61,7 @@ void ProgressLine::Finish(const std::string& file_name) {
   Print();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   const uint64_t produced = produced_.load(std::memory_order_relaxed);
-  std::fprintf(out_, "\nFinished %s: %llu nonces in %.1f s, average %llu nonces/min\n", file_name.c_str(),
+  std::fprintf(out_, "\nFinished %s: %llu nonces in %.1f s, average %llu nonces/min\n", fileName.c_str(),
                static_cast<unsigned long long>(produced), seconds,
                static_cast<unsigned long long>(PerMinute(produced, seconds)));
   std::fflush(out_);

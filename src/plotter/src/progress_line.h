@@ -23,7 +23,7 @@ class ProgressLine {
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
-  void Finish(const std::string& file_name);
+  void Finish(const std::string& fileName);
   void Stop();
 
  private:

@@ -40,7 +40,7 @@ Result<uint64_t> FreeSpace(const std::string& dir) {
 }
 
 struct Paths {
-  std::string final_file, temp_file, record;
+  std::string finalFile, tempFile, record;
 };
 
 Status CheckDirectory(const std::string& dir) {
@@ -78,14 +78,14 @@ Status WriteBatch(PlotFile& file, const BatchBuffer& batch, size_t count, const 
 // progress record, so the next run plots the file again from its start.
 Status CheckBeforeRename(const Paths& paths, const poc::PlotFileName& plot, const NonceSource& reference) {
   std::mt19937_64 rng(std::random_device{}());
-  auto check = CheckPlotSamples(paths.temp_file, plot, PickSamples(plot.nonces, kFinalSamples, rng), reference);
+  auto check = CheckPlotSamples(paths.tempFile, plot, PickSamples(plot.nonces, kFinalSamples, rng), reference);
   if (check.ok() && check->bad == 0) return Ok();
   if (!check.ok() && check.error().code != kPlotWrongSize) return check.error();
   (void)RemoveFile(paths.record);
-  if (!check.ok()) return Fail("the plot is not complete, so it keeps its name " + paths.temp_file + ": " +
+  if (!check.ok()) return Fail("the plot is not complete, so it keeps its name " + paths.tempFile + ": " +
                                check.message() + "; the next run plots it again");
   return Fail(std::to_string(check->bad) + " of " + std::to_string(check->sampled) +
-              " regenerated nonces differ from " + paths.temp_file + " (first bad nonce " +
+              " regenerated nonces differ from " + paths.tempFile + " (first bad nonce " +
               std::to_string(check->firstBad) + "), so it keeps its name; the next run plots it again");
 }
 
@@ -101,12 +101,12 @@ Status CheckPlotTarget(const PlotOptions& options) {
   const std::string temp = JoinPath(options.path, name + ".plotting");
   const uint64_t size = poc::PlotFileSize(plot.nonces);
   const uint64_t allocated = GetPathKind(temp) == PathKind::kFile ? std::min(AllocatedBytes(temp), size) : 0;
-  auto free_space = FreeSpace(options.path);
-  if (!free_space.ok()) return free_space.error();
-  if (*free_space < size - allocated)
+  auto freeSpace = FreeSpace(options.path);
+  if (!freeSpace.ok()) return freeSpace.error();
+  if (*freeSpace < size - allocated)
     return Fail("not enough free space in " + options.path + ": the plot needs " +
                 std::to_string(MiBRoundedUp(size - allocated)) + " MiB more, " +
-                std::to_string(*free_space / kMiB) + " MiB are free");
+                std::to_string(*freeSpace / kMiB) + " MiB are free");
   return Ok();
 }
 
@@ -121,37 +121,37 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
   const std::string name = poc::FormatPlotFileName(plot);
   const Paths paths{JoinPath(options.path, name), JoinPath(options.path, name + ".plotting"),
                     JoinPath(options.path, name + ".progress")};
-  if (GetPathKind(paths.final_file) != PathKind::kMissing)
-    return Fail("plot file already exists, not overwriting it: " + paths.final_file);
+  if (GetPathKind(paths.finalFile) != PathKind::kMissing)
+    return Fail("plot file already exists, not overwriting it: " + paths.finalFile);
 
   // Held until the job ends: a second plotter of this file stops here.
-  auto locked = LockPlotFile(paths.temp_file);
+  auto locked = LockPlotFile(paths.tempFile);
   if (!locked.ok()) return locked.error();
   // Anything that stops the job before it allocates leaves no new file.
   auto refuse = [&](Error error) -> Status {
-    if (locked->created) (void)RemoveFile(paths.temp_file);
+    if (locked->created) (void)RemoveFile(paths.tempFile);
     return error;
   };
-  if (GetPathKind(paths.final_file) != PathKind::kMissing)
-    return refuse(Fail("plot file already exists, not overwriting it: " + paths.final_file));
+  if (GetPathKind(paths.finalFile) != PathKind::kMissing)
+    return refuse(Fail("plot file already exists, not overwriting it: " + paths.finalFile));
 
   uint64_t done = 0;
-  const bool have_temp = !locked->created && GetPathKind(paths.temp_file) == PathKind::kFile;
-  if (have_temp) {
+  const bool haveTemp = !locked->created && GetPathKind(paths.tempFile) == PathKind::kFile;
+  if (haveTemp) {
     auto text = platform::ReadRegularFile(paths.record, kMaxRecordBytes);
     if (text.ok()) done = ParseProgressRecord(*text, plot).value_or(0);
   }
 
   const uint64_t size = poc::PlotFileSize(plot.nonces);
-  const uint64_t allocated = have_temp ? std::min(AllocatedBytes(paths.temp_file), size) : 0;
-  auto free_space = FreeSpace(options.path);
-  if (!free_space.ok()) return refuse(free_space.error());
-  if (*free_space < size - allocated)
+  const uint64_t allocated = haveTemp ? std::min(AllocatedBytes(paths.tempFile), size) : 0;
+  auto freeSpace = FreeSpace(options.path);
+  if (!freeSpace.ok()) return refuse(freeSpace.error());
+  if (*freeSpace < size - allocated)
     return refuse(Fail("not enough free space in " + options.path + ": the plot needs " +
                        std::to_string(MiBRoundedUp(size - allocated)) + " MiB more, " +
-                       std::to_string(*free_space / kMiB) + " MiB are free"));
+                       std::to_string(*freeSpace / kMiB) + " MiB are free"));
 
-  auto plan = PlanMemory(options.mem_bytes, producer.WorkingBytes(), plot.nonces - done,
+  auto plan = PlanMemory(options.memBytes, producer.WorkingBytes(), plot.nonces - done,
                          std::max<size_t>(1, producer.BatchMultiple()));
   if (!plan.ok()) return refuse(plan.error());
   std::unique_ptr<uint8_t[]> buffers[2];
@@ -162,7 +162,7 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
                   " MiB for a batch of nonces"));
   }
 
-  auto file = OpenPlotFile(paths.temp_file);
+  auto file = OpenPlotFile(paths.tempFile);
   if (!file.ok()) return file.error();
   if (Status st = (*file)->Preallocate(size); !st.ok()) return st;
   // From the first second on, the file can be resumed by a later run.
@@ -171,34 +171,34 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
   std::atomic<uint64_t> produced{0};
   ProgressLine progress(out, producer.Name(), done, produced);
   std::thread writer;
-  Status write_status = Ok();
-  auto join_writer = [&]() -> Status {
+  Status writeStatus = Ok();
+  auto joinWriter = [&]() -> Status {
     if (writer.joinable()) writer.join();
-    return write_status;
+    return writeStatus;
   };
   int current = 0;
   for (uint64_t next = done; next < plot.nonces; next += plan->batch, current ^= plan->buffers - 1) {
     const size_t count = static_cast<size_t>(std::min<uint64_t>(plan->batch, plot.nonces - next));
     const BatchBuffer batch{buffers[current].get(), plan->batch};
-    Status produced_status = producer.Produce(plot.account, plot.start + next, count, batch, produced);
-    if (Status st = join_writer(); !st.ok()) return st;
-    if (!produced_status.ok()) return produced_status;
+    Status producedStatus = producer.Produce(plot.account, plot.start + next, count, batch, produced);
+    if (Status st = joinWriter(); !st.ok()) return st;
+    if (!producedStatus.ok()) return producedStatus;
     try {
       writer = std::thread([&, batch, count, next] {
-        write_status = WriteBatch(**file, batch, count, plot, next, paths.record);
+        writeStatus = WriteBatch(**file, batch, count, plot, next, paths.record);
       });
     } catch (const std::system_error& e) {
       return Fail(std::string("cannot start the writer thread: ") + e.what());
     }
   }
-  if (Status st = join_writer(); !st.ok()) return st;
+  if (Status st = joinWriter(); !st.ok()) return st;
   if (Status st = (*file)->Sync(); !st.ok()) return st;
   if (Status st = (*file)->Close(); !st.ok()) return st;
   if (Status st = CheckBeforeRename(paths, plot, reference); !st.ok()) {
     progress.Stop();
     return st;
   }
-  if (Status st = RenameFile(paths.temp_file, paths.final_file); !st.ok()) return st;
+  if (Status st = RenameFile(paths.tempFile, paths.finalFile); !st.ok()) return st;
   (void)RemoveFile(paths.record);
   progress.Finish(name);
   return Ok();

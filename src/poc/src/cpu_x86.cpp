@@ -28,11 +28,11 @@ Features Detect() {
   const bool osxsave = (ecx >> 27) & 1;
   if (!osxsave) return f;
   const uint64_t xcr0 = ReadXcr0();
-  const bool ymm_state = (xcr0 & 0x6) == 0x6;     // SSE and AVX state
-  const bool zmm_state = (xcr0 & 0xE6) == 0xE6;   // plus opmask, ZMM_Hi256, Hi16_ZMM
+  const bool ymmState = (xcr0 & 0x6) == 0x6;     // SSE and AVX state
+  const bool zmmState = (xcr0 & 0xE6) == 0xE6;   // plus opmask, ZMM_Hi256, Hi16_ZMM
   if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return f;
-  f.avx2 = ymm_state && ((ebx >> 5) & 1);
-  f.avx512 = zmm_state && ((ebx >> 16) & 1);
+  f.avx2 = ymmState && ((ebx >> 5) & 1);
+  f.avx512 = zmmState && ((ebx >> 16) & 1);
   return f;
 }
 

@@ -29,16 +29,16 @@ struct Kernels {
   SimdLevel level;
   size_t lanes;
   // Hashes `lanes` messages of `size` bytes.
-  void (*hash_messages)(const uint8_t* const* messages, size_t size, Digest* digests);
+  void (*hashMessages)(const uint8_t* const* messages, size_t size, Digest* digests);
   // Fills the scratch (see above) for nonces start .. start + lanes - 1.
-  void (*generate_nonces)(uint64_t account, uint64_t start, uint32_t* scratch);
-  // The same for wide_lanes (2 * lanes) nonces, two vectors per state word
+  void (*generateNonces)(uint64_t account, uint64_t start, uint32_t* scratch);
+  // The same for wideLanes (2 * lanes) nonces, two vectors per state word
   // (faster per nonce: the two dependency chains overlap); the scratch is
-  // interleaved over wide_lanes.
-  size_t wide_lanes;
-  void (*generate_nonces_wide)(uint64_t account, uint64_t start, uint32_t* scratch);
+  // interleaved over wideLanes.
+  size_t wideLanes;
+  void (*generateNoncesWide)(uint64_t account, uint64_t start, uint32_t* scratch);
   // hits[l] = hit of scoops + 64 * l, gensig as 8 little-endian words.
-  void (*scoop_hits)(const uint32_t* gensig_words, const uint8_t* scoops, uint64_t* hits);
+  void (*scoopHits)(const uint32_t* gensigWords, const uint8_t* scoops, uint64_t* hits);
 };
 
 // Words of nonce scratch for `lanes` lanes (G and F).

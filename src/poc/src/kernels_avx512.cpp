@@ -215,15 +215,15 @@ struct PlannedPair {
     // The final block: as given (a copy with its padding) or the padding
     // block alone.
     constexpr bool kPadOnly = !requires { last.p; };
-    auto last_words = [&](size_t group) {
+    auto lastWords = [&](size_t group) {
       if constexpr (kPadOnly) {
         return PadBlock<V>{};
       } else {
         return GroupWords{last.p + group * V::kLanes};
       }
     };
-    using LastWords = decltype(last_words(0));
-    const LastWords lw[2] = {last_words(0), last_words(1)};
+    using LastWords = decltype(lastWords(0));
+    const LastWords lw[2] = {lastWords(0), lastWords(1)};
     int bs = 0;
     uint64_t w = 1;
     T ap[2] = {V::Set1(kIvA[11]), V::Set1(kIvA[11])};

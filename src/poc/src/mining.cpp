@@ -60,7 +60,7 @@ uint64_t ScoopHit(const Gensig& gensig, const uint8_t* scoop) {
   uint64_t hit = 0;
   uint32_t words[8];
   GensigWords(gensig, words);
-  detail::PortableKernels()->scoop_hits(words, scoop, &hit);
+  detail::PortableKernels()->scoopHits(words, scoop, &hit);
   return hit;
 }
 
@@ -69,12 +69,12 @@ void ScoopHits(const Gensig& gensig, const uint8_t* scoops, size_t count, uint64
   uint32_t words[8];
   GensigWords(gensig, words);
   size_t i = 0;
-  for (; i + k.lanes <= count; i += k.lanes) k.scoop_hits(words, scoops + i * 64, hits + i);
+  for (; i + k.lanes <= count; i += k.lanes) k.scoopHits(words, scoops + i * 64, hits + i);
   if (i == count) return;
   std::vector<uint8_t> rest(k.lanes * 64, 0);
   std::vector<uint64_t> out(k.lanes);
   std::copy(scoops + i * 64, scoops + count * 64, rest.begin());
-  k.scoop_hits(words, rest.data(), out.data());
+  k.scoopHits(words, rest.data(), out.data());
   std::copy(out.begin(), out.begin() + static_cast<ptrdiff_t>(count - i), hits + i);
 }
 

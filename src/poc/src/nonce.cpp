@@ -31,12 +31,12 @@ void WriteGroup(const uint32_t* g, size_t lanes, size_t n, uint8_t* out, ScoopLa
   for (size_t s = 0; s < kScoopsPerNonce; ++s) {
     const uint32_t* first = g + (16 * s) * lanes;
     const uint32_t* second = g + (16 * (kScoopsPerNonce - 1 - s) + 8) * lanes;
-    uint8_t* row = out + s * layout.scoop_stride;
+    uint8_t* row = out + s * layout.scoopStride;
     for (size_t l = 0; l < n; ++l) {
       uint32_t scoop[16];
       for (size_t w = 0; w < 8; ++w) scoop[w] = first[w * lanes + l] ^ fw[l][w];
       for (size_t w = 0; w < 8; ++w) scoop[8 + w] = second[w * lanes + l] ^ fw[l][w];
-      uint8_t* dst = row + l * layout.nonce_stride;
+      uint8_t* dst = row + l * layout.nonceStride;
       if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(dst, scoop, sizeof scoop);
       } else {
@@ -56,7 +56,7 @@ struct NonceWorkspace::Impl {
   void Prepare() {
     const detail::Kernels* active = &detail::ActiveKernels();
     if (active == kernels) return;
-    const size_t bytes = detail::ScratchWords(active->wide_lanes) * sizeof(uint32_t);
+    const size_t bytes = detail::ScratchWords(active->wideLanes) * sizeof(uint32_t);
     scratch.reset(static_cast<uint32_t*>(::operator new(bytes, std::align_val_t(detail::kScratchAlign))));
     kernels = active;
   }
@@ -66,7 +66,7 @@ NonceWorkspace::NonceWorkspace() : impl_(std::make_unique<Impl>()) {}
 NonceWorkspace::~NonceWorkspace() = default;
 
 size_t NonceWorkspace::ScratchBytes() {
-  return detail::ScratchWords(detail::ActiveKernels().wide_lanes) * sizeof(uint32_t);
+  return detail::ScratchWords(detail::ActiveKernels().wideLanes) * sizeof(uint32_t);
 }
 
 void NonceWorkspace::Generate(uint64_t account, uint64_t start, size_t count, uint8_t* out,
@@ -78,15 +78,15 @@ void NonceWorkspace::Generate(uint64_t account, uint64_t start, size_t count, ui
   // short tail does not pay for the wide group's idle lanes.
   for (size_t done = 0; done < count;) {
     const bool wide = count - done > k.lanes;
-    const size_t lanes = wide ? k.wide_lanes : k.lanes;
-    (wide ? k.generate_nonces_wide : k.generate_nonces)(account, start + done, g);
+    const size_t lanes = wide ? k.wideLanes : k.lanes;
+    (wide ? k.generateNoncesWide : k.generateNonces)(account, start + done, g);
     const size_t n = count - done < lanes ? count - done : lanes;
-    WriteGroup(g, lanes, n, out + done * layout.nonce_stride, layout);
+    WriteGroup(g, lanes, n, out + done * layout.nonceStride, layout);
     done += n;
   }
 }
 
-size_t NonceWorkspace::GroupLanes() { return detail::ActiveKernels().wide_lanes; }
+size_t NonceWorkspace::GroupLanes() { return detail::ActiveKernels().wideLanes; }
 
 void GenerateNonces(uint64_t account, uint64_t start, size_t count, uint8_t* out, ScoopLayout layout) {
   NonceWorkspace workspace;

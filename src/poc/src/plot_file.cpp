@@ -33,17 +33,17 @@ std::string FormatPlotFileName(const PlotFileName& name) {
          std::to_string(name.nonces);
 }
 
-Result<PlotFileName> ParsePlotFileName(std::string_view file_name) {
+Result<PlotFileName> ParsePlotFileName(std::string_view fileName) {
   std::vector<uint64_t> numbers;
-  if (!ParseNumbers(file_name, numbers) || numbers.size() < 3 || numbers.size() > 4)
-    return Fail("not a plot file name: " + std::string(file_name), kNotAPlotName);
+  if (!ParseNumbers(fileName, numbers) || numbers.size() < 3 || numbers.size() > 4)
+    return Fail("not a plot file name: " + std::string(fileName), kNotAPlotName);
   if (numbers.size() == 4)
-    return Fail("old PoC1 plot file (with stagger), not supported: " + std::string(file_name),
+    return Fail("old PoC1 plot file (with stagger), not supported: " + std::string(fileName),
                 kPoc1PlotName);
   PlotFileName name{numbers[0], numbers[1], numbers[2]};
   if (name.nonces == 0 || name.nonces - 1 > std::numeric_limits<uint64_t>::max() - name.start ||
       name.nonces > std::numeric_limits<uint64_t>::max() / kNonceSize)
-    return Fail("plot file name has an impossible nonce range: " + std::string(file_name),
+    return Fail("plot file name has an impossible nonce range: " + std::string(fileName),
                 kBadPlotRange);
   return name;
 }

@@ -344,10 +344,10 @@ void GenerateNonces(uint64_t account, uint64_t start, uint32_t* g) {
 
 // Hits of kLanes consecutive 64-byte scoops against one gensig.
 template <class V>
-void ScoopHits(const uint32_t* gensig_words, const uint8_t* scoops, uint64_t* hits) {
+void ScoopHits(const uint32_t* gensigWords, const uint8_t* scoops, uint64_t* hits) {
   constexpr size_t L = V::kLanes;
   alignas(64) uint32_t first[16 * L], second[16 * L], out[8 * L];
-  for (size_t w = 0; w < 8; ++w) V::Store(first + w * L, V::Set1(gensig_words[w]));
+  for (size_t w = 0; w < 8; ++w) V::Store(first + w * L, V::Set1(gensigWords[w]));
   for (size_t w = 8; w < 16; ++w) V::Store(second + w * L, V::Set1(w == 8 ? 0x80 : 0));
   for (size_t l = 0; l < L; ++l) {
     for (size_t w = 0; w < 8; ++w) first[(8 + w) * L + l] = LoadLe32(scoops + l * 64 + w * 4);

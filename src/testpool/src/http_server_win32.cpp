@@ -3,7 +3,7 @@
 namespace kyv::pool {
 
 HttpServer MakeHttpServer(const ServerTls& tls) {
-  if (tls.cert_file.empty()) return {std::make_unique<httplib::Server>(), ""};
+  if (tls.certFile.empty()) return {std::make_unique<httplib::Server>(), ""};
   return {std::make_unique<httplib::Server>(), "this kyv-pool serves http only; start it without --tls-cert"};
 }
 

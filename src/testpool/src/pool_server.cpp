@@ -31,7 +31,7 @@ constexpr size_t kThreads = 64;
 PoolServer::PoolServer(PoolState& state, const ServerTls& tls) : state_(state) {
   HttpServer made = MakeHttpServer(tls);
   http_ = std::move(made.server);
-  tls_failure_ = std::move(made.failure);
+  tlsFailure_ = std::move(made.failure);
   http_->set_socket_options([](socket_t sock) { SetListenSocketOptions(static_cast<std::uintptr_t>(sock)); });
   http_->set_payload_max_length(kMaxBodyBytes);
   http_->set_read_timeout(kReadTimeoutSeconds, 0);
@@ -57,7 +57,7 @@ PoolServer::PoolServer(PoolState& state, const ServerTls& tls) : state_(state) {
 PoolServer::~PoolServer() { Stop(); }
 
 Result<int> PoolServer::Bind(const std::string& host, int port) {
-  if (!tls_failure_.empty()) return Fail(tls_failure_);
+  if (!tlsFailure_.empty()) return Fail(tlsFailure_);
   const int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
   if (bound < 0) return Fail("cannot listen on " + host + ":" + std::to_string(port));
   return bound;

@@ -31,11 +31,11 @@ Number Param(const std::multimap<std::string, std::string>& params, const std::s
   return {true, v};
 }
 
-uint64_t ComputeDeadline(uint64_t account, uint64_t nonce, const RoundRecord& round, uint64_t base_target) {
+uint64_t ComputeDeadline(uint64_t account, uint64_t nonce, const RoundRecord& round, uint64_t baseTarget) {
   std::vector<uint8_t> data(poc::kNonceSize);
   poc::GenerateNonce(account, nonce, data.data());
   const uint64_t hit = poc::ScoopHit(round.gensig, data.data() + round.scoop * poc::kScoopSize);
-  return poc::Deadline(hit, base_target);
+  return poc::Deadline(hit, baseTarget);
 }
 
 json NumberJson(uint64_t v, bool as_number) { return as_number ? json(v) : json(std::to_string(v)); }
@@ -52,25 +52,25 @@ PoolState::PoolState(PoolConfig config, Clock clock)
     : config_(config), clock_(std::move(clock)), start_(clock_()), rng_(config.seed) {}
 
 const RoundRecord& PoolState::Current() {
-  const auto block = std::max<int64_t>(config_.block_time.count(), 1);
+  const auto block = std::max<int64_t>(config_.blockTime.count(), 1);
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock_() - start_).count();
   const uint64_t wanted = static_cast<uint64_t>(std::max<int64_t>(elapsed, 0) / block) + 1;
-  if (wanted > rounds_made_ + kKeep) {  // long idle: skip rounds nobody will see
-    const uint64_t skip = wanted - kKeep - rounds_made_;
+  if (wanted > roundsMade_ + kKeep) {  // long idle: skip rounds nobody will see
+    const uint64_t skip = wanted - kKeep - roundsMade_;
     rng_.discard(4 * skip);
-    rounds_made_ += skip;
+    roundsMade_ += skip;
   }
-  while (rounds_made_ < wanted) {
+  while (roundsMade_ < wanted) {
     RoundRecord r;
-    r.height = config_.first_height + rounds_made_;
+    r.height = config_.firstHeight + roundsMade_;
     for (size_t i = 0; i < 4; ++i) {
       const uint64_t word = rng_();
       for (size_t b = 0; b < 8; ++b) r.gensig[i * 8 + b] = static_cast<uint8_t>(word >> (8 * b));
     }
     r.scoop = poc::ScoopNumber(r.gensig, r.height);
-    r.started_ms = static_cast<int64_t>(rounds_made_) * block;
+    r.startedMs = static_cast<int64_t>(roundsMade_) * block;
     Keep(rounds_, r);
-    ++rounds_made_;
+    ++roundsMade_;
   }
   return rounds_.back();
 }
@@ -79,23 +79,23 @@ HttpReply PoolState::MiningInfo() {
   std::lock_guard lock(mu_);
   const RoundRecord& r = Current();
   json j;
-  j["height"] = NumberJson(r.height, config_.json_numbers);
+  j["height"] = NumberJson(r.height, config_.jsonNumbers);
   j["generationSignature"] = poc::GensigToHex(r.gensig);
-  j["baseTarget"] = NumberJson(config_.base_target, config_.json_numbers);
-  j["targetDeadline"] = NumberJson(config_.target_deadline, config_.json_numbers);
+  j["baseTarget"] = NumberJson(config_.baseTarget, config_.jsonNumbers);
+  j["targetDeadline"] = NumberJson(config_.targetDeadline, config_.jsonNumbers);
   return {200, j.dump()};
 }
 
 HttpReply PoolState::SubmitNonce(const std::multimap<std::string, std::string>& params) {
   SubmissionRecord rec;
-  const Number account_param = Param(params, "accountId");
-  const Number nonce_param = Param(params, "nonce");
-  const Number height_param = Param(params, "blockheight");
-  const Number deadline_param = Param(params, "deadline");
-  const auto account = account_param.value;
-  const auto nonce = nonce_param.value;
-  rec.claimed_height = height_param.value;
-  rec.claimed_deadline = deadline_param.value;
+  const Number accountParam = Param(params, "accountId");
+  const Number nonceParam = Param(params, "nonce");
+  const Number heightParam = Param(params, "blockheight");
+  const Number deadlineParam = Param(params, "deadline");
+  const auto account = accountParam.value;
+  const auto nonce = nonceParam.value;
+  rec.claimedHeight = heightParam.value;
+  rec.claimedDeadline = deadlineParam.value;
   if (account) rec.account = *account;
   if (nonce) rec.nonce = *nonce;
   RoundRecord round;
@@ -105,10 +105,10 @@ HttpReply PoolState::SubmitNonce(const std::multimap<std::string, std::string>& 
   }
   rec.height = round.height;
   HttpReply reply;
-  const char* unreadable = account_param.unreadable()    ? "accountId"
-                           : nonce_param.unreadable()    ? "nonce"
-                           : height_param.unreadable()   ? "blockheight"
-                           : deadline_param.unreadable() ? "deadline"
+  const char* unreadable = accountParam.unreadable()    ? "accountId"
+                           : nonceParam.unreadable()    ? "nonce"
+                           : heightParam.unreadable()   ? "blockheight"
+                           : deadlineParam.unreadable() ? "deadline"
                                                          : nullptr;
   if (unreadable) {
     rec.reason = std::string("Incorrect \"") + unreadable + "\"";
@@ -116,19 +116,19 @@ HttpReply PoolState::SubmitNonce(const std::multimap<std::string, std::string>& 
   } else if (!account || !nonce) {
     rec.reason = "Incorrect request";
     reply = {400, json{{"errorCode", "1"}, {"errorDescription", rec.reason}}.dump()};
-  } else if (rec.claimed_height && *rec.claimed_height != round.height) {
+  } else if (rec.claimedHeight && *rec.claimedHeight != round.height) {
     rec.reason = "Submitted on wrong height";
     reply = {200, json{{"errorCode", "1005"}, {"errorDescription", rec.reason}}.dump()};
   } else {
-    const uint64_t computed = ComputeDeadline(*account, *nonce, round, config_.base_target);
-    rec.computed_deadline = computed;
-    if (rec.claimed_deadline && *rec.claimed_deadline != computed) {
-      rec.reason = "deadline mismatch: submitted " + std::to_string(*rec.claimed_deadline) + ", computed " +
+    const uint64_t computed = ComputeDeadline(*account, *nonce, round, config_.baseTarget);
+    rec.computedDeadline = computed;
+    if (rec.claimedDeadline && *rec.claimedDeadline != computed) {
+      rec.reason = "deadline mismatch: submitted " + std::to_string(*rec.claimedDeadline) + ", computed " +
                    std::to_string(computed);
       reply = {200, json{{"error", {{"code", 1004}, {"message", rec.reason}}}}.dump()};
-    } else if (computed >= config_.target_deadline) {
+    } else if (computed >= config_.targetDeadline) {
       rec.reason = "deadline " + std::to_string(computed) + " exceeds the target deadline " +
-                   std::to_string(config_.target_deadline);
+                   std::to_string(config_.targetDeadline);
       reply = {200, json{{"result", rec.reason}}.dump()};
     } else {
       rec.accepted = true;
@@ -145,22 +145,22 @@ std::string PoolState::StatusJson() {
   Current();
   json j;
   j["config"] = {{"port", config_.port},
-                 {"blockTimeMs", config_.block_time.count()},
-                 {"baseTarget", config_.base_target},
-                 {"targetDeadline", config_.target_deadline},
+                 {"blockTimeMs", config_.blockTime.count()},
+                 {"baseTarget", config_.baseTarget},
+                 {"targetDeadline", config_.targetDeadline},
                  {"seed", config_.seed}};
   j["rounds"] = json::array();
   for (const auto& r : rounds_)
     j["rounds"].push_back({{"height", r.height},
                            {"generationSignature", poc::GensigToHex(r.gensig)},
                            {"scoop", r.scoop},
-                           {"startedMs", r.started_ms}});
+                           {"startedMs", r.startedMs}});
   j["submissions"] = json::array();
   for (const auto& s : submissions_) {
     json e{{"height", s.height}, {"accountId", s.account}, {"nonce", s.nonce}, {"accepted", s.accepted}};
-    if (s.claimed_height) e["blockheight"] = *s.claimed_height;
-    if (s.claimed_deadline) e["deadline"] = *s.claimed_deadline;
-    if (s.computed_deadline) e["computedDeadline"] = *s.computed_deadline;
+    if (s.claimedHeight) e["blockheight"] = *s.claimedHeight;
+    if (s.claimedDeadline) e["deadline"] = *s.claimedDeadline;
+    if (s.computedDeadline) e["computedDeadline"] = *s.computedDeadline;
     if (!s.accepted) e["reason"] = s.reason;
     j["submissions"].push_back(std::move(e));
   }

@@ -16,7 +16,7 @@ namespace kyv::miner {
 
 class FaultLatch {
  public:
-  FaultLatch(Logger& log, std::string recovery_line) : log_(log), recovery_(std::move(recovery_line)) {}
+  FaultLatch(Logger& log, std::string recoveryLine) : log_(log), recovery_(std::move(recoveryLine)) {}
 
   void Failure(std::string_view message) {
     std::lock_guard lock(mu_);

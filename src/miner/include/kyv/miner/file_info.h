@@ -14,7 +14,7 @@
 namespace kyv::miner {
 
 struct FileInfo {
-  bool is_regular = false;
+  bool isRegular = false;
   bool is_directory = false;
   uint64_t size = 0;
   uint64_t device = 0;

@@ -29,7 +29,7 @@ namespace kyv::miner {
 class HashPool {
  public:
   struct Options {
-    int hash_nice = 10;    // nice steps the hashing threads add to their priority
+    int hashNice = 10;    // nice steps the hashing threads add to their priority
     unsigned pollers = 4;  // idle hashing threads that keep looking for work
   };
   explicit HashPool(unsigned threads) : HashPool(threads, Options{}) {}
@@ -54,7 +54,7 @@ class HashPool {
   // Readers are declared last so that they are joined first: a reader task
   // may still post hashing work.
   TaskThreads hashing_;
-  std::mutex buffers_mu_;
+  std::mutex buffersMu_;
   std::vector<Buffer> buffers_;
   TaskThreads readers_{0, TaskThreads::Config{}};
 };

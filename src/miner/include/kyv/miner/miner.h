@@ -43,6 +43,6 @@ class Miner {
 };
 
 // "round finished: roundtime=..ms, speed=..MiB/s" for the given figures.
-std::string RoundFinishedMessage(uint64_t bytes, uint64_t elapsed_us);
+std::string RoundFinishedMessage(uint64_t bytes, uint64_t elapsedUs);
 
 }  // namespace kyv::miner

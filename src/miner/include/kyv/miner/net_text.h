@@ -6,7 +6,7 @@
 // UTF-8 are written as `\xNN` (two lower-case hex digits per byte), `=` as
 // `\x3d` (log readers look for "name=" markers anywhere in a line) and `\` as
 // `\x5c` (so an escape in the text cannot be mistaken for one of ours). All
-// other UTF-8 passes unchanged. Texts longer than max_bytes are cut at a
+// other UTF-8 passes unchanged. Texts longer than maxBytes are cut at a
 // character boundary and end in "...".
 //
 // Pure function; any thread.
@@ -20,6 +20,6 @@ namespace kyv::miner {
 
 inline constexpr size_t kNetTextMax = 200;
 
-std::string NetText(std::string_view text, size_t max_bytes = kNetTextMax);
+std::string NetText(std::string_view text, size_t maxBytes = kNetTextMax);
 
 }  // namespace kyv::miner

@@ -11,8 +11,8 @@
 // address by address.
 //
 // Every request is bounded as a whole (pool_limits.h): the exchange (name
-// lookup, connect, TLS, send, headers, body) ends after limits.exchange_time,
-// and an answer larger than limits.answer_limit is not read further ("the
+// lookup, connect, TLS, send, headers, body) ends after limits.exchangeTime,
+// and an answer larger than limits.answerLimit is not read further ("the
 // pool's answer is too large"). A failure is an error value whose message
 // names the request, the URL and the cause (pool_failure.h); whatever the
 // pool answered within the limits is a value.
@@ -46,8 +46,8 @@ inline constexpr ErrorCode kPoolBadAnswer{ErrorDomain::kPool, 2};
 inline constexpr ErrorCode kPoolCancelled{ErrorDomain::kPool, 3};
 
 struct PoolEndpoint {
-  std::string scheme_host_port;  // "http://localhost:3332"
-  std::string base_path;         // "" or "/some/prefix", no trailing slash
+  std::string schemeHostPort;  // "http://localhost:3332"
+  std::string basePath;         // "" or "/some/prefix", no trailing slash
 };
 
 // Splits a URL; fails on a scheme other than http/https or an empty host.
@@ -69,14 +69,14 @@ class PoolClient {
   Result<MiningInfo> GetMiningInfo();
   // The pool's reply; an error value only when no usable reply came.
   Result<SubmitReply> SubmitNonce(uint64_t account, uint64_t nonce, uint64_t height, uint64_t deadline,
-                                  const std::string& plot_file);
+                                  const std::string& plotFile);
 
   // Ends the request in flight at once, and makes every request started
   // before Resume() fail at once; such requests fail with kPoolCancelled.
   void Cancel();
   void Resume();
 
-  void SetCapacityGiB(uint64_t gib) { capacity_gib_.store(gib); }
+  void SetCapacityGiB(uint64_t gib) { capacityGib_.store(gib); }
 
   static std::string UserAgent();
 
@@ -87,7 +87,7 @@ class PoolClient {
   PoolEndpoint endpoint_;
   ClientIdentity identity_;
   PoolLimits limits_;
-  std::atomic<uint64_t> capacity_gib_{0};
+  std::atomic<uint64_t> capacityGib_{0};
   std::unique_ptr<Impl> impl_;
 };
 

@@ -29,13 +29,13 @@ inline constexpr size_t kPoolHeaderLimit = size_t{64} << 10;
 inline constexpr std::string_view kPoolAnswerTooLarge = "the pool's answer is too large";
 
 struct PoolLimits {
-  std::chrono::milliseconds exchange_time = kPoolExchangeTime;
-  size_t answer_limit = kPoolAnswerLimit;
+  std::chrono::milliseconds exchangeTime = kPoolExchangeTime;
+  size_t answerLimit = kPoolAnswerLimit;
 };
 
 // The bytes a whole answer may take on the wire: headers, a body of the
 // answer limit, and room for chunk framing and TLS records.
-inline constexpr size_t WireLimit(const PoolLimits& limits) { return 2 * limits.answer_limit + kPoolHeaderLimit; }
+inline constexpr size_t WireLimit(const PoolLimits& limits) { return 2 * limits.answerLimit + kPoolHeaderLimit; }
 
 // "timed out after 10 s" (or "... 500 ms" for a budget of part of a second).
 std::string TimedOutText(std::chrono::milliseconds budget);
@@ -66,12 +66,12 @@ class AnswerBuffer {
 
   // False (and the piece dropped) when the body would pass the limit.
   bool Append(const char* data, size_t size);
-  bool too_large() const { return too_large_; }
+  bool tooLarge() const { return tooLarge_; }
   const std::string& text() const { return text_; }
 
  private:
   size_t limit_;
-  bool too_large_ = false;
+  bool tooLarge_ = false;
   std::string text_;
 };
 

@@ -26,9 +26,9 @@ namespace kyv::miner {
 struct MiningInfo {
   uint64_t height = 0;
   poc::Gensig gensig{};
-  std::string gensig_hex;  // lower case
-  uint64_t base_target = 0;
-  std::optional<uint64_t> target_deadline;
+  std::string gensigHex;  // lower case
+  uint64_t baseTarget = 0;
+  std::optional<uint64_t> targetDeadline;
 };
 
 Result<MiningInfo> ParseMiningInfo(std::string_view body);
@@ -41,6 +41,6 @@ struct SubmitReply {
   std::string message;               // kRefused / kServerFailure: what the pool said, as sent
 };
 
-SubmitReply ParseSubmitReply(int http_status, std::string_view body);
+SubmitReply ParseSubmitReply(int httpStatus, std::string_view body);
 
 }  // namespace kyv::miner

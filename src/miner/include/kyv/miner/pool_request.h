@@ -27,10 +27,10 @@ struct PoolHttpRequest {
 };
 
 PoolHttpRequest MiningInfoRequest(const PoolEndpoint& endpoint, const ClientIdentity& identity,
-                                  uint64_t capacity_gib);
+                                  uint64_t capacityGib);
 PoolHttpRequest SubmitNonceRequest(const PoolEndpoint& endpoint, const ClientIdentity& identity,
-                                   uint64_t capacity_gib, uint64_t account, uint64_t nonce, uint64_t height,
-                                   uint64_t deadline, const std::string& plot_file);
+                                   uint64_t capacityGib, uint64_t account, uint64_t nonce, uint64_t height,
+                                   uint64_t deadline, const std::string& plotFile);
 
 // The URL named in error messages: scheme, host, port and base path.
 std::string EndpointUrl(const PoolEndpoint& endpoint);

@@ -1,6 +1,6 @@
 // The log file: `<dir>/kyv-mine.log`, rolled over when the next line would
 // take it past the size limit. Rolling renames kyv-mine.log to kyv-mine.1.log,
-// kyv-mine.1.log to kyv-mine.2.log and so on, keeping `max_files` files in
+// kyv-mine.1.log to kyv-mine.2.log and so on, keeping `maxFiles` files in
 // all (the current one included) and deleting the oldest.
 //
 // Each line is written and flushed at once, so a miner killed at any moment
@@ -29,7 +29,7 @@ namespace kyv::miner {
 
 class RollingFile {
  public:
-  static Result<std::unique_ptr<RollingFile>> Open(std::string dir, uint64_t max_bytes, int max_files);
+  static Result<std::unique_ptr<RollingFile>> Open(std::string dir, uint64_t maxBytes, int maxFiles);
 
   void Write(std::string_view line);
   const std::string& path() const { return path_; }
@@ -37,7 +37,7 @@ class RollingFile {
   std::string TakeNotice() { return std::exchange(notice_, std::string()); }
 
  private:
-  RollingFile(std::string dir, uint64_t max_bytes, int max_files);
+  RollingFile(std::string dir, uint64_t maxBytes, int maxFiles);
   int Reopen();  // 0, or the errno of the failed open
   void Dropped(int error);
   void Written();
@@ -46,8 +46,8 @@ class RollingFile {
 
   std::string dir_;
   std::string path_;
-  uint64_t max_bytes_;
-  int max_files_;
+  uint64_t maxBytes_;
+  int maxFiles_;
   uint64_t size_ = 0;
   std::ofstream out_;
   bool dropping_ = false;

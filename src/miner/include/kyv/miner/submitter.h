@@ -39,7 +39,7 @@ class Submitter {
   Submitter(const Submitter&) = delete;
   Submitter& operator=(const Submitter&) = delete;
 
-  void NewRound(uint64_t height, std::optional<uint64_t> target_deadline);
+  void NewRound(uint64_t height, std::optional<uint64_t> targetDeadline);
   void Offer(const Found& found);
 
  private:
@@ -58,8 +58,8 @@ class Submitter {
   uint64_t generation_ = 0;
   std::map<uint64_t, uint64_t> best_;  // account -> best deadline offered
   std::map<uint64_t, Found> pending_;  // account -> deadline to send
-  unsigned backoff_exponent_ = 0;
-  bool in_flight_ = false;  // the thread is in SubmitNonce
+  unsigned backoffExponent_ = 0;
+  bool inFlight_ = false;  // the thread is in SubmitNonce
   bool cancelled_ = false;  // ... and NewRound cancelled it
   bool stop_ = false;
   std::thread thread_;

@@ -33,7 +33,7 @@ class TaskThreads {
  public:
   struct Config {
     bool background = false;  // lower the threads' priority
-    int nice_steps = 0;       // with background: nice steps to add
+    int niceSteps = 0;       // with background: nice steps to add
     unsigned pollers = 0;     // idle threads that keep looking for work
     std::chrono::microseconds spin{0};
     std::chrono::microseconds poll{0};

@@ -21,11 +21,11 @@ namespace kyv::platform {
 Result<std::string> ReadWholeFile(const std::string& path);
 
 // Reads path (a link is followed) only when it is a regular file of at most
-// max_bytes bytes: for files that others may hand in, such as settings. A
+// maxBytes bytes: for files that others may hand in, such as settings. A
 // folder, FIFO, device or socket fails with "<path>: not a regular file"
 // without waiting for a writer or reading a byte; a larger file fails with
-// "<path>: larger than <max_bytes> bytes", also when it grows while read.
-Result<std::string> ReadRegularFile(const std::string& path, std::size_t max_bytes);
+// "<path>: larger than <maxBytes> bytes", also when it grows while read.
+Result<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes);
 
 // Writes bytes to a temporary file in path's folder (a name no other writer
 // uses), flushes it to the disk and renames it over path, so that path holds

@@ -22,7 +22,7 @@ struct PlotOptions {
   uint64_t nonces = 0;
   int threads = 1;
   std::string path;
-  uint64_t mem_bytes = 1ull << 30;  // 1 GiB unless -mem says otherwise
+  uint64_t memBytes = 1ull << 30;  // 1 GiB unless -mem says otherwise
   bool help = false;                // -h: print PlotUsage() and do nothing else
 };
 

@@ -17,6 +17,6 @@ namespace kyv::plotter {
 using ProducerFactory = std::function<Result<std::unique_ptr<NonceProducer>>(const PlotOptions&)>;
 
 int PlotMain(std::string_view program, const std::vector<std::string_view>& args,
-             const ProducerFactory& make_producer);
+             const ProducerFactory& makeProducer);
 
 }  // namespace kyv::plotter

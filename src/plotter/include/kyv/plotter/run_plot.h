@@ -7,7 +7,7 @@
 // again with the same account, start, count and directory continues after
 // the last flushed batch. Space is allocated up front. Two batch buffers
 // alternate: the producer fills one while a writer thread stores the other;
-// buffers plus the producer's WorkingBytes() stay within mem_bytes.
+// buffers plus the producer's WorkingBytes() stay within memBytes.
 //
 // Progress goes to `out` as "\r{Name}: {done} nonces done, ({rate} nonces/min)"
 // a few times a second ({done} counts every finished nonce of the file, so a

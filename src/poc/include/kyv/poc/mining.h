@@ -41,9 +41,9 @@ struct BestHit {
 // Lowest hit of the run; for count 0 the default BestHit.
 BestHit FindBestHit(const Gensig& gensig, const uint8_t* scoops, size_t count);
 
-// hit / base_target; a base target of 0 gives the largest deadline.
-constexpr uint64_t Deadline(uint64_t hit, uint64_t base_target) {
-  return base_target == 0 ? std::numeric_limits<uint64_t>::max() : hit / base_target;
+// hit / baseTarget; a base target of 0 gives the largest deadline.
+constexpr uint64_t Deadline(uint64_t hit, uint64_t baseTarget) {
+  return baseTarget == 0 ? std::numeric_limits<uint64_t>::max() : hit / baseTarget;
 }
 
 }  // namespace kyv::poc

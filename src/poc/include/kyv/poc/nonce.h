@@ -7,7 +7,7 @@
 // NonceWorkspace::GroupLanes() nonces at once is the efficient use.
 //
 // Where the scoops go is given by a ScoopLayout: scoop s of the j-th nonce
-// generated is written to out + j * nonce_stride + s * scoop_stride. The two
+// generated is written to out + j * nonceStride + s * scoopStride. The two
 // common layouts are one nonce after the other (kNonceMajor) and a plot-file
 // style batch (ScoopMajor(stride)): scoop s of nonce j at (s * stride + j) * 64.
 //
@@ -25,8 +25,8 @@
 namespace kyv::poc {
 
 struct ScoopLayout {
-  size_t nonce_stride;  // bytes from one nonce's scoop to the next nonce's
-  size_t scoop_stride;  // bytes from scoop s to scoop s + 1 of one nonce
+  size_t nonceStride;  // bytes from one nonce's scoop to the next nonce's
+  size_t scoopStride;  // bytes from scoop s to scoop s + 1 of one nonce
 };
 
 inline constexpr ScoopLayout kNonceMajor{kNonceSize, kScoopSize};

@@ -34,7 +34,7 @@ inline constexpr ErrorCode kBadPlotRange{ErrorDomain::kPlotName, 3};
 
 std::string FormatPlotFileName(const PlotFileName& name);
 // Parses a bare file name (no directory part).
-Result<PlotFileName> ParsePlotFileName(std::string_view file_name);
+Result<PlotFileName> ParsePlotFileName(std::string_view fileName);
 
 constexpr uint64_t PlotFileSize(uint64_t nonces) { return nonces * kNonceSize; }
 // Byte offset of scoop `scoop` of the k-th nonce in a file of `nonces` nonces.

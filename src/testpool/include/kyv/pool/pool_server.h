@@ -31,8 +31,8 @@ class Server;
 namespace kyv::pool {
 
 struct ServerTls {
-  std::string cert_file;  // empty: plain http
-  std::string key_file;
+  std::string certFile;  // empty: plain http
+  std::string keyFile;
 };
 
 class PoolServer {
@@ -48,7 +48,7 @@ class PoolServer {
  private:
   PoolState& state_;
   std::unique_ptr<httplib::Server> http_;
-  std::string tls_failure_;  // set when the certificate or key did not load
+  std::string tlsFailure_;  // set when the certificate or key did not load
 };
 
 }  // namespace kyv::pool

@@ -1,6 +1,6 @@
 // The test pool's rounds and its checking of submissions.
 //
-// Rounds follow one another every `block_time`; each has the next height and
+// Rounds follow one another every `blockTime`; each has the next height and
 // a generation signature drawn from a generator seeded with `seed`, so a
 // given seed always gives the same chain. Time comes from the clock passed
 // in, which tests may drive by hand. A submission is checked by generating
@@ -33,12 +33,12 @@ namespace kyv::pool {
 
 struct PoolConfig {
   int port = 3332;
-  std::chrono::milliseconds block_time{60000};
-  uint64_t base_target = 18325193796;
-  uint64_t target_deadline = 31536000;
+  std::chrono::milliseconds blockTime{60000};
+  uint64_t baseTarget = 18325193796;
+  uint64_t targetDeadline = 31536000;
   uint64_t seed = 1;
-  uint64_t first_height = 1000;
-  bool json_numbers = false;  // numbers in getMiningInfo as JSON numbers, not strings
+  uint64_t firstHeight = 1000;
+  bool jsonNumbers = false;  // numbers in getMiningInfo as JSON numbers, not strings
 };
 
 struct HttpReply {
@@ -50,16 +50,16 @@ struct RoundRecord {
   uint64_t height = 0;
   poc::Gensig gensig{};
   uint32_t scoop = 0;
-  int64_t started_ms = 0;  // since the pool started
+  int64_t startedMs = 0;  // since the pool started
 };
 
 struct SubmissionRecord {
   uint64_t height = 0;  // of the round it was checked against
   uint64_t account = 0;
   uint64_t nonce = 0;
-  std::optional<uint64_t> claimed_height;
-  std::optional<uint64_t> claimed_deadline;
-  std::optional<uint64_t> computed_deadline;
+  std::optional<uint64_t> claimedHeight;
+  std::optional<uint64_t> claimedDeadline;
+  std::optional<uint64_t> computedDeadline;
   bool accepted = false;
   std::string reason;  // refusal text
 };
@@ -86,7 +86,7 @@ class PoolState {
   const std::chrono::steady_clock::time_point start_;
   std::mutex mu_;
   std::mt19937_64 rng_;
-  uint64_t rounds_made_ = 0;
+  uint64_t roundsMade_ = 0;
   std::deque<RoundRecord> rounds_;
   std::deque<SubmissionRecord> submissions_;
 };
