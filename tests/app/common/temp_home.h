@@ -1,11 +1,12 @@
 // The home folder of one test and the test process's environment.
 //
 // TempHome gives a test a home folder of its own for its lifetime: a new
-// temporary folder (TempFolder), removed afterwards. On POSIX it is made HOME (for the
-// child processes too); on Windows, where the home folder is the account's
-// profile directory and the same for every process, it is made the
-// application's home folder through utils::testing::SetHomeFolder (in this
-// process only). For the test's main thread only; failures throw (test code).
+// temporary folder (TempFolder), removed afterwards. On POSIX it is made
+// HOME (for the child processes too); on Windows, where the home folder is
+// the account's profile directory and the same for every process, it is
+// made the application's home folder through utils::testing::SetHomeFolder
+// (in this process only). For the test's main thread only; failures throw
+// (test code).
 #pragma once
 
 #include <string>
