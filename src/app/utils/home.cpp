@@ -1,12 +1,28 @@
 #include "utils/home.h"
 
 #include <algorithm>
+#include <mutex>
+#include <utility>
 
 #include "kyv/platform/files.h"
 #include "kyv/platform/system.h"
 #include "utils/path.h"
 
 namespace kyv::utils {
+
+namespace {
+
+struct HomeOverride {
+  std::mutex lock;
+  std::string folder;
+};
+
+HomeOverride& Override() {
+  static HomeOverride override;
+  return override;
+}
+
+}  // namespace
 
 Result<std::string> homeWindowsFrom(std::string_view homeDrive, std::string_view homePath,
                                     std::string_view userProfile) {
@@ -21,6 +37,11 @@ Result<std::string> homeWindows() {
 }
 
 Result<std::string> HomePath() {
+  {
+    HomeOverride& override = Override();
+    std::lock_guard<std::mutex> guard(override.lock);
+    if (!override.folder.empty()) return override.folder;
+  }
   auto account = platform::AccountHomeFolder();
   if (account.ok()) return account;
   return homeWindows();
@@ -39,5 +60,15 @@ std::string GetHomePath(std::string_view sub) {
 }
 
 bool PathExists(const std::string& path) { return platform::PathExists(path); }
+
+namespace testing {
+
+void SetHomeFolder(std::string folder) {
+  HomeOverride& override = Override();
+  std::lock_guard<std::mutex> guard(override.lock);
+  override.folder = std::move(folder);
+}
+
+}  // namespace testing
 
 }  // namespace kyv::utils

@@ -1,10 +1,15 @@
 // The modal dialogs of the Win32 backend: MessageBoxW and the shell's
 // folder picker (IFileOpenDialog with FOS_PICKFOLDERS), both owned by the
-// active window so that it is disabled while they are open.
+// active window so that it is disabled while they are open. Their buttons
+// carry the toolkit's texts in the dialog language (dialog_texts_win32.h):
+// the picker's through its own interface, the message box's set by a
+// WH_CBT hook of the UI thread when the box is activated, the moment its
+// controls exist and before it is drawn.
 #include <shobjidl.h>
 
 #include "backend.h"
 #include "win32/common_win32.h"
+#include "win32/dialog_texts_win32.h"
 
 namespace kyv::toolkit::detail {
 namespace {
@@ -18,10 +23,41 @@ struct ComRef {
   }
 };
 
+// The message box being opened on the UI thread. A box opened from inside
+// another's modal loop (a RunOnUiThread call) has a record and hook of its
+// own; each hook relabels only the first dialog activated after it was set.
+struct BoxLabel {
+  HHOOK hook = nullptr;
+  HWND box = nullptr;
+  BoxLabel* outer = nullptr;
+};
+BoxLabel* innermost = nullptr;  // UI thread only
+
+LRESULT CALLBACK LabelOnActivate(int code, WPARAM wParam, LPARAM lParam) {
+  BoxLabel* label = innermost;
+  if (code == HCBT_ACTIVATE && label != nullptr && label->box == nullptr) {
+    HWND window = reinterpret_cast<HWND>(wParam);
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (lstrcmpW(name, L"#32770") == 0) {
+      label->box = window;
+      SetDlgItemTextW(window, IDOK, win32::CurrentDialogTexts().ok);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 }  // namespace
 
 void NativeMessageBox(const std::string& title, const std::string& text) {
+  BoxLabel label;
+  label.outer = innermost;
+  label.hook = SetWindowsHookExW(WH_CBT, LabelOnActivate, nullptr, GetCurrentThreadId());
+  innermost = &label;
+  // Without the hook the box shows the system's own button text.
   MessageBoxW(GetActiveWindow(), win32::Widen(text).c_str(), win32::Widen(title).c_str(), MB_OK);
+  innermost = label.outer;
+  if (label.hook != nullptr) UnhookWindowsHookEx(label.hook);
 }
 
 DirectoryChoice NativePickDirectory(const std::string& caption) {
@@ -34,6 +70,13 @@ DirectoryChoice NativePickDirectory(const std::string& caption) {
   dialog.p->GetOptions(&options);
   dialog.p->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
   dialog.p->SetTitle(win32::Widen(caption).c_str());
+  const win32::DialogTexts& texts = win32::CurrentDialogTexts();
+  dialog.p->SetOkButtonLabel(texts.choose);
+  dialog.p->SetFileNameLabel(texts.folderLabel);
+  ComRef<IFileDialog2> dialog2;  // Windows 7 and later
+  if (SUCCEEDED(dialog.p->QueryInterface(IID_IFileDialog2, reinterpret_cast<void**>(&dialog2.p)))) {
+    dialog2.p->SetCancelButtonLabel(texts.cancel);
+  }
   if (FAILED(dialog.p->Show(GetActiveWindow()))) return {};  // cancelled, or no dialog
   ComRef<IShellItem> item;
   if (FAILED(dialog.p->GetResult(&item.p))) return {};

@@ -1,17 +1,18 @@
 // The home folder of one test and the test process's environment.
 //
-// TempHome gives a test a home folder of its own for its lifetime: on POSIX a
-// new temporary folder made HOME and removed afterwards; on Windows, where
-// the home folder is the account's profile directory and cannot be moved
-// from inside the process, that profile directory, of which everything the
-// test adds is removed afterwards (the tests run in a wine prefix of their
-// own). For the test's main thread only; failures throw (test code).
+// TempHome gives a test a home folder of its own for its lifetime: a new
+// temporary folder (TempFolder), removed afterwards. On POSIX it is made
+// HOME (for the child processes too); on Windows, where the home folder is
+// the account's profile directory and the same for every process, it is
+// made the application's home folder through utils::testing::SetHomeFolder
+// (in this process only). For the test's main thread only; failures throw
+// (test code).
 #pragma once
 
-#include <filesystem>
-#include <set>
 #include <string>
 #include <string_view>
+
+#include "kyv/testing/temp_folder.h"
 
 namespace kyv::testing {
 
@@ -30,8 +31,8 @@ class TempHome {
 
  private:
   std::string path_;
-  std::string old_;
-  std::set<std::filesystem::path> existing_;
+  std::string old_;    // POSIX: the HOME before
+  TempFolder folder_;  // removed with the object
 };
 
 }  // namespace kyv::testing

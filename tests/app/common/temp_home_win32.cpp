@@ -1,6 +1,3 @@
-#include <windows.h>
-
-#include <filesystem>
 #include <stdexcept>
 
 #include "temp_home.h"
@@ -8,23 +5,17 @@
 
 namespace kyv::testing {
 
-namespace fs = std::filesystem;
-
-static fs::path Utf8Path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
-
-TempHome::TempHome() {
-  auto home = utils::HomePath();
-  if (!home.ok()) throw std::runtime_error(home.message());
+// The account's profile folder itself would carry whatever an earlier run of
+// the application or of a test left there (its ~/miner with the real tools),
+// so the home folder is a new temporary folder made the application's.
+TempHome::TempHome() : folder_("home") {
+  if (folder_.path().empty()) throw std::runtime_error("no temporary home folder");
+  // In the system's form (backslashes), as the profile folder comes.
+  utils::testing::SetHomeFolder(folder_.path());
   // With forward slashes, as the application writes paths below the home folder.
-  path_ = utils::HomeJoin(*home, "");
-  for (const auto& entry : fs::directory_iterator(Utf8Path(path_))) existing_.insert(entry.path());
+  path_ = utils::HomeJoin(folder_.path(), "");
 }
 
-TempHome::~TempHome() {
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(Utf8Path(path_), ignored)) {
-    if (existing_.count(entry.path()) == 0) fs::remove_all(entry.path(), ignored);
-  }
-}
+TempHome::~TempHome() { utils::testing::SetHomeFolder(""); }
 
 }  // namespace kyv::testing

@@ -117,7 +117,10 @@ TEST_F(PlotWindowTest, SlowRealPlotterResumesTheStoppedPlot) {
 
   ::testing::internal::CaptureStdout();
   form->ButtonStart->Click();
-  const bool flushed = PumpUntil([&] { return RecordedDone(plotDir_ / (name + ".progress")) > 0; });
+  // The first batch is flushed to disk before it is recorded; a disk busy
+  // with other writers can hold a flush for many seconds.
+  const bool flushed =
+      PumpUntil([&] { return RecordedDone(plotDir_ / (name + ".progress")) > 0; }, std::chrono::minutes(2));
   form->ButtonStart->Click();  // stop
   const bool ended = WaitIdle(form);
   std::string copies = ::testing::internal::GetCapturedStdout();

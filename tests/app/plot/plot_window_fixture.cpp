@@ -60,10 +60,6 @@ bool PlotWindowTest::PumpUntil(const std::function<bool()>& cond, std::chrono::m
   return true;
 }
 
-void PlotWindowTest::Pump(std::chrono::milliseconds duration) {
-  PumpUntil([] { return false; }, duration);
-}
-
 bool PlotWindowTest::WaitIdle(gui::TFormPlot* form) {
   return PumpUntil([form] { return form->fields.process == nullptr && !form->HasJob(); });
 }

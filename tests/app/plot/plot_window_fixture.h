@@ -31,7 +31,6 @@ class PlotWindowTest : public ::testing::Test {
   void WritePlotter(const std::string& body);
   // Pumps events until cond holds or the limit passes; returns cond().
   bool PumpUntil(const std::function<bool()>& cond, std::chrono::milliseconds limit = std::chrono::seconds(20));
-  void Pump(std::chrono::milliseconds duration);
   // Waits until the window's job has ended, however it ended.
   bool WaitIdle(gui::TFormPlot* form);
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "config/config.h"
+#include "gui/plot/plot_job.h"
 #include "plot_window_fixture.h"
 #include "utils/random.h"
 
@@ -198,8 +199,8 @@ TEST_F(PlotWindowTest, StaleWaiterLeavesTheNewJobAlone) {
   const auto newProcess = form->fields.process;
   ASSERT_NE(newProcess, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return form->ProgressBar1->Position() == 20; }));
-  // Long enough for the old waiter to have finished.
-  Pump(std::chrono::milliseconds(3500));
+  // Until the old waiter has delivered its end.
+  ASSERT_TRUE(PumpUntil([] { return gui::PlotJob::Unended() == 1; }));
   EXPECT_EQ(form->fields.process, newProcess);
   EXPECT_EQ(form->ButtonStart->Caption(), "停止");
   EXPECT_TRUE(Shows(form, 20, "当前进度 0.49%"));

@@ -138,6 +138,14 @@ void PlotJob::HandOn(const std::string& text) {
   callbacks_.runOnUi([&] { callbacks_.updateInfo(text); });
 }
 
+size_t PlotJob::Unended() {
+  JobList& jobs = Jobs();
+  std::lock_guard<std::mutex> lock(jobs.mutex);
+  size_t count = 0;
+  for (const auto& entry : jobs.entries) count += entry.ended ? 0 : 1;
+  return count;
+}
+
 void PlotJob::AwaitEnd() {
   run_->StartReaders(
       [this](std::shared_ptr<platform::ReadEnd> source, const StopSignal& stop) { ReadOutput(*source, stop); },

@@ -3,7 +3,8 @@
 // HomePath asks the system for the account's profile folder and falls back to
 // homeWindows, which reads HOMEDRIVE, HOMEPATH and USERPROFILE. GetHomePath
 // forms a slash-separated path under the home folder and turns any failure
-// into the empty text. No state; any thread.
+// into the empty text. Any thread; the only state is the tests' replacement
+// of the home folder (testing::SetHomeFolder), read under a lock.
 #pragma once
 
 #include <string>
@@ -13,7 +14,8 @@
 
 namespace kyv::utils {
 
-// The profile folder as the system gives it, else homeWindows().
+// The profile folder as the system gives it, else homeWindows(); the
+// folder set by testing::SetHomeFolder while one is set.
 Result<std::string> HomePath();
 
 // HOMEDRIVE + HOMEPATH when both are non-empty, else USERPROFILE when it is
@@ -30,5 +32,14 @@ std::string GetHomePath(std::string_view sub);
 
 // True when a status query on path succeeds; false on any failure.
 bool PathExists(const std::string& path);
+
+namespace testing {
+// Makes HomePath() give folder instead of the account's profile folder (on
+// Windows that folder is the system's and the same for every process of the
+// account, so a test cannot give itself a fresh one otherwise); an empty text
+// restores the system's answer. Called by test set-up while no other thread
+// asks for the home folder.
+void SetHomeFolder(std::string folder);
+}  // namespace testing
 
 }  // namespace kyv::utils

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -75,6 +76,9 @@ class PlotJob : public std::enable_shared_from_this<PlotJob> {
   // them; true when none is left. Not on the thread that the jobs' runOnUi
   // needs: the waiters would wait for it for ever.
   static bool JoinAll(std::chrono::milliseconds limit);
+  // The number of jobs of the process whose waiter has not yet delivered the
+  // end (a waiter counts until its `finished` call has returned). Any thread.
+  static size_t Unended();
 
  private:
   explicit PlotJob(std::unique_ptr<ChildRun> run) : run_(std::move(run)) {}
