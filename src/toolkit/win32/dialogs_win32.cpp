@@ -41,7 +41,10 @@ LRESULT CALLBACK LabelOnActivate(int code, WPARAM wParam, LPARAM lParam) {
     GetClassNameW(window, name, 16);
     if (lstrcmpW(name, L"#32770") == 0) {
       label->box = window;
-      SetDlgItemTextW(window, IDOK, win32::CurrentDialogTexts().ok);
+      // The box's one button (MB_OK), found by class, so the text does not
+      // depend on which control ID the system gives it.
+      HWND button = FindWindowExW(window, nullptr, L"Button", nullptr);
+      if (button != nullptr) SetWindowTextW(button, win32::CurrentDialogTexts().ok);
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
