@@ -21,19 +21,6 @@
 
 namespace kyv::testing {
 
-// The target of a request's head ("GET /burst?requestType=x HTTP/1.1") and
-// the requestType named in it ("" when there is none); both platforms'
-// servers read requests with these.
-inline std::string RequestTarget(const std::string& head) {
-  const auto sp1 = head.find(' ');
-  const auto sp2 = head.find(' ', sp1 + 1);
-  return head.substr(sp1 + 1, sp2 - sp1 - 1);
-}
-inline std::string RequestTypeOf(const std::string& target) {
-  const auto at = target.find("requestType=");
-  return at == std::string::npos ? std::string() : target.substr(at + 12, target.find('&', at) - at - 12);
-}
-
 struct Answer {
   enum class Mode { kSend, kStall, kReset, kClose };
   Mode mode = Mode::kSend;
@@ -53,8 +40,8 @@ Answer Whole(int status, std::string_view body);
 
 class HostilePool {
  public:
-  // request_type is the query's requestType; target the whole path and query.
-  using Script = std::function<Answer(const std::string& request_type, const std::string& target)>;
+  // requestType is the query's requestType; target the whole path and query.
+  using Script = std::function<Answer(const std::string& requestType, const std::string& target)>;
 
   explicit HostilePool(Script script);
   ~HostilePool();

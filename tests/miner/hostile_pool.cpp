@@ -1,30 +1,26 @@
-// The hostile pool over Winsock. Socket handles are kept in the header's int
-// fields: Winsock hands out small handle values.
-#include <winsock2.h>
-#include <ws2tcpip.h>
-
+// The hostile pool's logic, the same on every system; the socket calls are
+// in hostile_socket_<system>.cpp.
 #include "hostile_pool.h"
+
+#include <algorithm>
+
+#include "hostile_socket.h"
 
 namespace kyv::testing {
 namespace {
 
 constexpr int kSliceMs = 20;  // how often every wait looks at the stop flag
 
-SOCKET S(int fd) { return static_cast<SOCKET>(fd); }
-
-// Winsock for the life of the test program.
-struct Winsock {
-  Winsock() {
-    WSADATA data;
-    ::WSAStartup(MAKEWORD(2, 2), &data);
-  }
-};
-
-void StartWinsock() { static Winsock winsock; }
-
-int Poll(int fd, short events, int ms) {
-  WSAPOLLFD p{S(fd), events, 0};
-  return ::WSAPoll(&p, 1, ms);
+// The target of a request's head ("GET /burst?requestType=x HTTP/1.1") and
+// the requestType named in it ("" when there is none).
+std::string RequestTarget(const std::string& head) {
+  const auto sp1 = head.find(' ');
+  const auto sp2 = head.find(' ', sp1 + 1);
+  return head.substr(sp1 + 1, sp2 - sp1 - 1);
+}
+std::string RequestTypeOf(const std::string& target) {
+  const auto at = target.find("requestType=");
+  return at == std::string::npos ? std::string() : target.substr(at + 12, target.find('&', at) - at - 12);
 }
 
 }  // namespace
@@ -37,18 +33,8 @@ Answer Whole(int status, std::string_view body) {
 }
 
 HostilePool::HostilePool(Script script) : script_(std::move(script)) {
-  StartWinsock();
-  const SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
-  listener_ = s == INVALID_SOCKET ? -1 : static_cast<int>(s);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  int len = sizeof addr;
-  if (listener_ < 0 || ::bind(S(listener_), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(S(listener_), 16) != 0 || ::getsockname(S(listener_), reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-    return;  // port_ stays 0: every request fails, and the test with it
-  port_ = ntohs(addr.sin_port);
+  listener_ = hostile::ListenLoopback(16, port_);
+  if (listener_ < 0) return;  // port_ stays 0: every request fails, and the test with it
   acceptor_ = std::thread([this] { Accept(); });
 }
 
@@ -56,7 +42,7 @@ HostilePool::~HostilePool() {
   stop_ = true;
   if (acceptor_.joinable()) acceptor_.join();
   for (auto& t : connections_) t.join();
-  if (listener_ >= 0) ::closesocket(S(listener_));
+  if (listener_ >= 0) hostile::CloseSocket(listener_);
 }
 
 std::vector<std::string> HostilePool::Targets() {
@@ -76,14 +62,13 @@ bool HostilePool::Wait(std::chrono::milliseconds ms) {
 
 void HostilePool::Accept() {
   while (!stop_) {
-    if (Poll(listener_, POLLRDNORM, kSliceMs) <= 0) continue;
-    const SOCKET accepted = ::accept(S(listener_), nullptr, nullptr);
-    if (accepted == INVALID_SOCKET) continue;
-    const int fd = static_cast<int>(accepted);
+    if (hostile::PollSocket(listener_, false, kSliceMs) <= 0) continue;
+    const int fd = hostile::AcceptOne(listener_);
+    if (fd < 0) continue;
     std::lock_guard lock(mu_);
     connections_.emplace_back([this, fd] {
       Serve(fd);
-      ::closesocket(S(fd));
+      hostile::CloseSocket(fd);
     });
   }
 }
@@ -96,8 +81,8 @@ bool HostilePool::Send(int fd, std::string_view bytes, std::chrono::milliseconds
     size_t want = std::min(step, bytes.size() - done);
     while (want > 0) {
       if (stop_) return false;
-      if (Poll(fd, POLLWRNORM, kSliceMs) <= 0) continue;
-      const int n = ::send(S(fd), bytes.data() + done, static_cast<int>(want), 0);
+      if (hostile::PollSocket(fd, true, kSliceMs) <= 0) continue;
+      const long n = hostile::SendSome(fd, bytes.data() + done, want);
       if (n <= 0) return false;
       done += static_cast<size_t>(n);
       want -= static_cast<size_t>(n);
@@ -114,9 +99,9 @@ void HostilePool::Serve(int fd) {
     size_t end;
     while ((end = in.find("\r\n\r\n")) == std::string::npos) {
       if (stop_) return;
-      if (Poll(fd, POLLRDNORM, kSliceMs) <= 0) continue;
+      if (hostile::PollSocket(fd, false, kSliceMs) <= 0) continue;
       char buf[4096];
-      const int n = ::recv(S(fd), buf, sizeof buf, 0);
+      const long n = hostile::ReceiveSome(fd, buf, sizeof buf);
       if (n <= 0) return;
       in.append(buf, static_cast<size_t>(n));
     }
@@ -134,12 +119,9 @@ void HostilePool::Serve(int fd) {
         while (Wait(std::chrono::milliseconds(kSliceMs))) {
         }
         return;
-      case Answer::Mode::kReset: {
-        const linger abortAtClose{1, 0};
-        ::setsockopt(S(fd), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abortAtClose),
-                     sizeof abortAtClose);
+      case Answer::Mode::kReset:
+        hostile::ResetOnClose(fd);
         return;
-      }
       case Answer::Mode::kClose:
         return;
       case Answer::Mode::kSend:
@@ -153,37 +135,21 @@ void HostilePool::Serve(int fd) {
 }
 
 FullListener::FullListener() {
-  StartWinsock();
-  const SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
-  listener_ = s == INVALID_SOCKET ? -1 : static_cast<int>(s);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int len = sizeof addr;
-  if (listener_ < 0 || ::bind(S(listener_), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(S(listener_), 1) != 0 || ::getsockname(S(listener_), reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-    return;
-  port_ = ntohs(addr.sin_port);
+  listener_ = hostile::ListenLoopback(hostile::kShortestBacklog, port_);
+  if (listener_ < 0) return;
   // Fill the queue: connects that complete at once, until one does not.
   for (int i = 0; i < 8; ++i) {
-    const SOCKET fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd == INVALID_SOCKET) break;
-    u_long nonblocking = 1;
-    ::ioctlsocket(fd, FIONBIO, &nonblocking);
-    queued_.push_back(static_cast<int>(fd));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) continue;
-    int error = 0;
-    int errorLen = sizeof error;
-    if (Poll(static_cast<int>(fd), POLLWRNORM, 100) == 1 &&
-        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &errorLen) == 0 && error == 0)
-      continue;
-    break;  // this one hangs: the queue is full
+    bool connected = false;
+    const int fd = hostile::ConnectWithoutWaiting(port_, connected);
+    if (fd < 0) break;
+    queued_.push_back(fd);
+    if (!connected) break;  // this one hangs: the queue is full
   }
 }
 
 FullListener::~FullListener() {
-  for (int fd : queued_) ::closesocket(S(fd));
-  if (listener_ >= 0) ::closesocket(S(listener_));
+  for (int fd : queued_) hostile::CloseSocket(fd);
+  if (listener_ >= 0) hostile::CloseSocket(listener_);
 }
 
 }  // namespace kyv::testing
