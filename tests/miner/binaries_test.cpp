@@ -20,6 +20,18 @@ using testing::CountMatching;
 using testing::Program;
 using testing::RegexQuote;
 
+// The pool of the mining rounds: a block every 2 s, every deadline taken.
+const std::vector<std::string> kPoolArgs = {"--port", "0", "--block-time", "2", "--base-target", "1000",
+                                            "--target-deadline", "18446744073709551615"};
+
+// The port from the pool's first line ("... listening on http://...:PORT"),
+// or "" when it printed nothing within 10 s.
+std::string PoolPort(Program& pool) {
+  if (!pool.WaitFor([](const auto& l) { return !l.empty(); }, 10)) return "";
+  const std::string listening = pool.Lines().at(0);
+  return listening.substr(listening.rfind(':') + 1);
+}
+
 void MakePlots(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir);
   for (const char* start : {"0", "40"}) {
@@ -32,14 +44,9 @@ void MakePlots(const std::filesystem::path& dir) {
 TEST(Binaries, MineAgainstThePoolWithTheApplicationsSettings) {
   testing::TempFolder dir("bin");
   MakePlots(dir / "plots");
-  Program pool(KYV_POOL_PROGRAM,
-               {"--port", "0", "--block-time", "2", "--base-target", "1000", "--target-deadline",
-                "18446744073709551615"},
-               kLineEnd);
-  ASSERT_TRUE(pool.WaitFor([](const auto& l) { return !l.empty(); }, 10));
-  const std::string listening = pool.Lines().at(0);
-  const std::string port = listening.substr(listening.rfind(':') + 1);
-  ASSERT_TRUE(std::regex_match(port, std::regex(R"(\d+)"))) << listening;
+  Program pool(KYV_POOL_PROGRAM, kPoolArgs, kLineEnd);
+  const std::string port = PoolPort(pool);
+  ASSERT_TRUE(std::regex_match(port, std::regex(R"(\d+)"))) << port;
 
   // The file as the application writes it.
   std::ofstream(dir / "config.yaml") << "plot_dirs:\n  - " << (dir / "plots") << "\n"
@@ -104,13 +111,9 @@ TEST(Binaries, RefusedDeadlineNamesThePlotFile) {
       damaged.write(reinterpret_cast<const char*>(&x), 8);
     }
   }
-  Program pool(KYV_POOL_PROGRAM,
-               {"--port", "0", "--block-time", "2", "--base-target", "1000", "--target-deadline",
-                "18446744073709551615"},
-               kLineEnd);
-  ASSERT_TRUE(pool.WaitFor([](const auto& l) { return !l.empty(); }, 10));
-  const std::string listening = pool.Lines().at(0);
-  const std::string port = listening.substr(listening.rfind(':') + 1);
+  Program pool(KYV_POOL_PROGRAM, kPoolArgs, kLineEnd);
+  const std::string port = PoolPort(pool);
+  ASSERT_FALSE(port.empty()) << "the pool printed no line";
   std::ofstream(dir / "config.yaml") << "plot_dirs:\n  - " << (dir / "plots") << "\n"
                                      << "url: http://localhost:" << port << "\n"
                                      << "get_mining_info_interval: 200\n";
