@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include "child_fixture.h"
+#include "kyv/testing/process_ended.h"
 
 namespace kyv::platform {
 namespace {
@@ -25,16 +25,6 @@ TEST(ProcessJobPosix, DISABLED_StartsASleeperAndIsKilled) {
   std::printf("sleeper %lld\n", static_cast<long long>(child.process->Pid()));
   std::fflush(stdout);
   ::raise(SIGKILL);
-}
-
-// True once pid is gone or a zombie that only waits for its new parent to
-// reap it.
-bool Ended(long long pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) return true;
-  const size_t close = text.rfind(')');
-  return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
 }
 
 TEST(ProcessJobPosix, ChildrenEndWithTheirParent) {
@@ -55,13 +45,9 @@ TEST(ProcessJobPosix, ChildrenEndWithTheirParent) {
   EXPECT_EQ(*(*parent)->Wait(), 128 + SIGKILL);
   const size_t at = said.find("sleeper ");
   ASSERT_NE(at, std::string::npos) << said;
-  const long long pid = std::stoll(said.substr(at + 8));
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!Ended(pid) && std::chrono::steady_clock::now() < limit) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(Ended(pid)) << "the sleeper outlived its parent";
-  if (!Ended(pid)) ::kill(static_cast<pid_t>(pid), SIGKILL);
+  const int64_t pid = std::stoll(said.substr(at + 8));
+  EXPECT_TRUE(testing::WaitUntilEnded(pid)) << "the sleeper outlived its parent";
+  if (!testing::ProcessEnded(pid)) ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ void LoadSettings() {
   }
 }
 
-void RunApplication(int argc, char** argv) {
+void RunApplication(int argc, char** argv, void (*windowCreated)()) {
   // Fixed tables before the steps: the stored layouts of both windows.
   gui::RegisterLayouts();
   utils::SetInvocationPath(argc > 0 && argv[0] != nullptr ? argv[0] : "");
@@ -33,6 +33,7 @@ void RunApplication(int argc, char** argv) {
   auto created = toolkit::CreateFromLayout<gui::TFormMain>("TFormMain");
   if (created.ok()) {
     gui::FormMain = *created;
+    if (windowCreated != nullptr) windowCreated();
     toolkit::RunEventLoop();
   }
   platform::ExitImmediately(0);

@@ -16,6 +16,8 @@ namespace kyv::app {
 // current settings, or apply the defaults and save them.
 void LoadSettings();
 
-[[noreturn]] void RunApplication(int argc, char** argv);
+// windowCreated, when given, runs on the UI thread once the main window
+// exists, before the event loop starts.
+[[noreturn]] void RunApplication(int argc, char** argv, void (*windowCreated)() = nullptr);
 
 }  // namespace kyv::app
