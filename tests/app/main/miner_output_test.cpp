@@ -5,6 +5,7 @@
 
 #include "config/config.h"
 #include "gui/main/miner_output.h"
+#include "kyv/platform/delimited_reader.h"
 #include "kyv/platform/pipe.h"
 #include "recording_sink.h"
 
@@ -76,10 +77,15 @@ TEST(RunOutputReaderThreads, ReadsLongLinesAndDropsAnUnterminatedTail) {
 
   const std::string longHeight(5000, '7');
   ASSERT_TRUE(pipe->Write("\n\nnew block: height=" + longHeight + ", scoop=1\n").ok());
+  // A 10 MB line is kept up to the limit and marked as cut.
+  const std::string prefix = "path=/x, size=";
+  ASSERT_TRUE(pipe->Write(prefix + std::string(10'000'000, '9') + "\n").ok());
   ASSERT_TRUE(pipe->Write("total capacity=1 TiB\ntotal capacity=2 TiB").ok());
   pipe->CloseWriteEnd();
   reader.join();
-  EXPECT_EQ(sink.Calls(), (Calls{"task " + longHeight, "info " + std::string("扫盘中"), "capacity 1 TiB"}));
+  const std::string keptSize = std::string(platform::kMaxPieceBytes - prefix.size(), '9') + " …[cut]";
+  EXPECT_EQ(sink.Calls(), (Calls{"task " + longHeight, "info " + std::string("扫盘中"), "store /x=" + keptSize,
+                                 "list /x", "capacity 1 TiB"}));
 }
 
 TEST(RunOutputReaderThreads, EndsOnceInterruptedAndStopped) {
