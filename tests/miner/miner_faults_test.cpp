@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 #include "fake_pool.h"
@@ -74,6 +75,50 @@ TEST(MinerFaults, OutagesBadAnswersAndChangingDirectories) {
   EXPECT_EQ(lines.Count("outage resolved."), 1u);
   EXPECT_EQ(lines.Count("malformed mining info"), 1u);
   EXPECT_EQ(lines.Count("new block:"), 2u);
+}
+
+// Many unusable (empty) plot files over several rounds: each is warned about
+// once, not again when something else in the folders changes, and again
+// when that file itself changes.
+TEST(MinerFaults, UnusableFilesAreWarnedOnceUntilTheyChange) {
+  constexpr int kEmpty = 300;
+  testing::TempFolder dir("warn-once");
+  const auto a = dir / "a";
+  const auto b = dir / "b";
+  testing::WritePlot(a, 3, 0, 1);
+  std::filesystem::create_directories(b);
+  for (int i = 0; i < kEmpty; ++i) std::ofstream(a + "/9_" + std::to_string(i) + "_1");
+  const std::string warning = "WARN skipping plot file " + a + "/9_";
+  FakePool pool;
+  pool.OnMiningInfo(Reply(200, Info(500000, kSigA)));
+  pool.Listen();
+  Settings settings;
+  settings.url = "http://127.0.0.1:" + std::to_string(pool.port());
+  settings.get_mining_info_interval = 20;
+  settings.plot_dirs = {a, b};
+  settings.cpu_worker_task_count = 2;
+  kyv::testing::LogCapture lines;
+  Logger log;
+  log.AddSink(lines.Sink());
+  Miner miner(settings, log);
+  std::thread run([&] { EXPECT_EQ(miner.Run(), 0); });
+
+  ASSERT_TRUE(lines.WaitFor("INFO round finished: roundtime="));
+  EXPECT_EQ(lines.Count(warning), static_cast<size_t>(kEmpty));
+  // Another folder changes: the capacity lines come again, the warnings not.
+  testing::WritePlot(b, 4, 0, 1);
+  pool.OnMiningInfo(Reply(200, Info(500001, kSigB)));
+  ASSERT_TRUE(lines.WaitFor("INFO round finished: roundtime=", 2));
+  EXPECT_EQ(lines.Count("INFO path=" + b + ", files=1"), 1u);
+  EXPECT_EQ(lines.Count(warning), static_cast<size_t>(kEmpty));
+  // One of the empty files changes: that one is warned about again.
+  std::ofstream(a + "/9_7_1") << "x";
+  pool.OnMiningInfo(Reply(200, Info(500002, kSigA)));
+  ASSERT_TRUE(lines.WaitFor("INFO round finished: roundtime=", 3));
+  EXPECT_EQ(lines.Count(warning), static_cast<size_t>(kEmpty) + 1);
+  EXPECT_EQ(lines.Count(warning + "7_1: 1 bytes"), 1u);
+  miner.Stop();
+  run.join();
 }
 
 // A miner over one small plot against a scripted pool, until the test ends.
