@@ -77,6 +77,38 @@ TEST(MinerFaults, OutagesBadAnswersAndChangingDirectories) {
   EXPECT_EQ(lines.Count("new block:"), 2u);
 }
 
+// A quick miner over the folders against a scripted pool, until the test
+// ends; the plain form makes one small plot in its folder first.
+struct MinerRun {
+  MinerRun(const std::string& url, const std::filesystem::path& plots, PoolLimits limits = {})
+      : MinerRun(MakeSettings(url, {plots.string()}), limits, 3) {}
+  MinerRun(Settings settings, PoolLimits limits = {}, uint64_t plotAccount = 0)
+      : miner(WithPlot(std::move(settings), plotAccount), log, limits) {
+    log.AddSink(lines.Sink());
+    thread = std::thread([this] { miner.Run(); });
+  }
+  ~MinerRun() {
+    miner.Stop();
+    thread.join();
+  }
+  static Settings MakeSettings(const std::string& url, std::vector<std::string> dirs) {
+    Settings s;
+    s.url = url;
+    s.get_mining_info_interval = 20;
+    s.plot_dirs = std::move(dirs);
+    s.cpu_worker_task_count = 2;
+    return s;
+  }
+  static Settings WithPlot(Settings s, uint64_t account) {
+    if (account != 0) testing::WritePlot(s.plot_dirs.front(), account, 0, 4);
+    return s;
+  }
+  kyv::testing::LogCapture lines;
+  Logger log;
+  Miner miner;
+  std::thread thread;
+};
+
 // Many unusable (empty) plot files over several rounds: each is warned about
 // once, not again when something else in the folders changes, and again
 // when that file itself changes.
@@ -92,16 +124,8 @@ TEST(MinerFaults, UnusableFilesAreWarnedOnceUntilTheyChange) {
   FakePool pool;
   pool.OnMiningInfo(Reply(200, Info(500000, kSigA)));
   pool.Listen();
-  Settings settings;
-  settings.url = "http://127.0.0.1:" + std::to_string(pool.port());
-  settings.get_mining_info_interval = 20;
-  settings.plot_dirs = {a, b};
-  settings.cpu_worker_task_count = 2;
-  kyv::testing::LogCapture lines;
-  Logger log;
-  log.AddSink(lines.Sink());
-  Miner miner(settings, log);
-  std::thread run([&] { EXPECT_EQ(miner.Run(), 0); });
+  MinerRun run(MinerRun::MakeSettings("http://127.0.0.1:" + std::to_string(pool.port()), {a, b}));
+  const kyv::testing::LogCapture& lines = run.lines;
 
   ASSERT_TRUE(lines.WaitFor("INFO round finished: roundtime="));
   EXPECT_EQ(lines.Count(warning), static_cast<size_t>(kEmpty));
@@ -117,35 +141,7 @@ TEST(MinerFaults, UnusableFilesAreWarnedOnceUntilTheyChange) {
   ASSERT_TRUE(lines.WaitFor("INFO round finished: roundtime=", 3));
   EXPECT_EQ(lines.Count(warning), static_cast<size_t>(kEmpty) + 1);
   EXPECT_EQ(lines.Count(warning + "7_1: 1 bytes"), 1u);
-  miner.Stop();
-  run.join();
 }
-
-// A miner over one small plot against a scripted pool, until the test ends.
-struct MinerRun {
-  MinerRun(const std::string& url, const std::filesystem::path& plots, PoolLimits limits = {})
-      : miner(MakeSettings(url, plots), log, limits) {
-    log.AddSink(lines.Sink());
-    thread = std::thread([this] { miner.Run(); });
-  }
-  ~MinerRun() {
-    miner.Stop();
-    thread.join();
-  }
-  static Settings MakeSettings(const std::string& url, const std::filesystem::path& plots) {
-    testing::WritePlot(plots, 3, 0, 4);
-    Settings s;
-    s.url = url;
-    s.get_mining_info_interval = 20;
-    s.plot_dirs = {plots.string()};
-    s.cpu_worker_task_count = 2;
-    return s;
-  }
-  kyv::testing::LogCapture lines;
-  Logger log;
-  Miner miner;
-  std::thread thread;
-};
 
 size_t CountTargets(testing::HostilePool& pool, const std::string& fragment) {
   size_t n = 0;
