@@ -163,9 +163,11 @@ TEST(PoolState, RemembersTheLatestSubmissionsUpToTheCap) {
 // gets its own account's deadline.
 TEST(PoolState, ThreadsShareTheDeadlineCheckers) {
   ManualClock clock;
-  PoolState pool(Config(), clock.fn());
+  auto config = Config();
+  config.deadlineCheckers = 2;
+  PoolState pool(config, clock.fn());
   const json info = json::parse(pool.MiningInfo().body);
-  constexpr size_t kSubmitters = kDeadlineCheckers + 2;
+  constexpr size_t kSubmitters = 5;
   std::vector<uint64_t> got(kSubmitters);
   std::vector<std::thread> submitters;
   for (size_t i = 0; i < kSubmitters; ++i) {

@@ -1,7 +1,9 @@
 #include "kyv/pool/pool_state.h"
 
+#include <algorithm>
 #include <charconv>
 #include <condition_variable>
+#include <thread>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -42,10 +44,16 @@ void Keep(std::deque<T>& d, T item) {
 
 }  // namespace
 
-// kDeadlineCheckers workspaces with their nonce buffers, each made at its
-// first use and kept; a check takes a free one or waits for one.
+// Workspaces with their nonce buffers, each made at its first use and
+// kept; a check takes a free one or waits for one.
 class DeadlineCheckers {
  public:
+  explicit DeadlineCheckers(size_t count) {
+    if (count == 0) count = std::thread::hardware_concurrency();
+    count = std::clamp<size_t>(count, 1, kMaxDeadlineCheckers);
+    for (size_t i = 0; i < count; ++i) checkers_.push_back(std::make_unique<Checker>());
+  }
+
   uint64_t Deadline(uint64_t account, uint64_t nonce, const RoundRecord& round, uint64_t baseTarget) {
     Checker& checker = Take();
     checker.nonce.resize(poc::kNonceSize);
@@ -65,10 +73,10 @@ class DeadlineCheckers {
   Checker& Take() {
     std::unique_lock lock(mu_);
     for (;;) {
-      for (Checker& checker : checkers_) {
-        if (!checker.busy) {
-          checker.busy = true;
-          return checker;
+      for (const auto& checker : checkers_) {
+        if (!checker->busy) {
+          checker->busy = true;
+          return *checker;
         }
       }
       freed_.wait(lock);
@@ -83,7 +91,7 @@ class DeadlineCheckers {
 
   std::mutex mu_;
   std::condition_variable freed_;
-  Checker checkers_[kDeadlineCheckers];
+  std::vector<std::unique_ptr<Checker>> checkers_;
 };
 
 PoolState::PoolState(PoolConfig config, Clock clock)
@@ -91,7 +99,7 @@ PoolState::PoolState(PoolConfig config, Clock clock)
       clock_(std::move(clock)),
       start_(clock_()),
       rng_(config.seed),
-      checkers_(std::make_unique<DeadlineCheckers>()) {}
+      checkers_(std::make_unique<DeadlineCheckers>(config.deadlineCheckers)) {}
 
 PoolState::~PoolState() = default;
 

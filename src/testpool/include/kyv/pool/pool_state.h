@@ -14,11 +14,11 @@
 // kept (the most recent kKeptRecords of each, the oldest forgotten first) for
 // the status page; nothing else is kept per account or per submission.
 //
-// Memory stays bounded whatever the clients send: at most kDeadlineCheckers
-// submissions have their nonce generated at once, each in a workspace and a
-// nonce buffer made once and reused, so the pool's size does not depend on
-// how many accounts submit or how many connections wait; the others wait
-// for a free checker.
+// Memory stays bounded whatever the clients send: at most `deadlineCheckers`
+// submissions (one per processor, at most kMaxDeadlineCheckers) have their
+// nonce generated at once, each in a workspace and a nonce buffer made once
+// and reused, so the pool's size does not depend on how many accounts submit
+// or how many connections wait; the others wait for a free checker.
 //
 // Thread safety: every method may be called from any thread; one mutex
 // guards the record, and nonce generation runs outside it.
@@ -40,7 +40,7 @@
 namespace kyv::pool {
 
 inline constexpr size_t kKeptRecords = 1000;
-inline constexpr size_t kDeadlineCheckers = 8;
+inline constexpr size_t kMaxDeadlineCheckers = 16;
 
 class DeadlineCheckers;
 
@@ -52,6 +52,7 @@ struct PoolConfig {
   uint64_t seed = 1;
   uint64_t firstHeight = 1000;
   bool jsonNumbers = false;  // numbers in getMiningInfo as JSON numbers, not strings
+  size_t deadlineCheckers = 0;  // 0: one per processor; at most kMaxDeadlineCheckers
 };
 
 struct HttpReply {
