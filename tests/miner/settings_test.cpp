@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kyv/settings/keys.h"
+#include "kyv/testing/ansi_text.h"
 
 namespace kyv::miner {
 namespace {
@@ -124,6 +125,17 @@ TEST(Settings, ReadsTheFileAsTheApplicationDoes) {
   ASSERT_TRUE(s.ok()) << s.message();
   EXPECT_EQ(s->plotDirs, (std::vector<std::string>{"/a", ""}));
   EXPECT_FALSE(ParseSettings("logfile_max_count: '5'\n", "t.yaml").ok());
+}
+
+// On Windows a file in the ANSI code page (GBK under code page 936), as older
+// Notepad saved it, reads as the same folder name; elsewhere there is none.
+TEST(Settings, AnsiCodePageFileReadsAsTheSameFolder) {
+  const std::optional<std::string> folder = kyv::testing::AnsiFolderName();
+  if (!folder) GTEST_SKIP() << "no ANSI code page that writes a folder name outside ASCII";
+  const std::string name = "D:\\" + *folder;
+  auto s = ParseSettings(*kyv::testing::AnsiBytes("plot_dirs:\r\n  - " + name + "\r\n"), "t.yaml");
+  ASSERT_TRUE(s.ok()) << s.message();
+  EXPECT_EQ(s->plotDirs, std::vector<std::string>{name});
 }
 
 TEST(Settings, MalformedFilesAreOneClearError) {
