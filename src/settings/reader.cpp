@@ -108,6 +108,24 @@ Document Failed(Document::Shape shape, std::string problem) {
 
 }  // namespace
 
+std::string Document::TypeErrorText() const {
+  std::string joined;
+  for (const std::string& error : typeErrors) {
+    if (!joined.empty()) joined += "; ";
+    joined += error;
+  }
+  return joined;
+}
+
+Value DefaultValue(Key key) {
+  const KeySpec& spec = Spec(key);
+  Value value;
+  value.text = std::string(spec.defaultText);
+  value.number = spec.defaultNumber;
+  value.flag = spec.defaultFlag;
+  return value;
+}
+
 std::string SettingsText(std::string_view bytes) {
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   if (!IsValidUtf8(bytes)) {

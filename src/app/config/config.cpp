@@ -10,12 +10,7 @@ using settings::Spec;
 
 void Config::SetDefaults() {
   for (const settings::KeySpec& spec : settings::Keys()) {
-    if (!spec.hasDefault) continue;
-    settings::Value value;
-    value.text = std::string(spec.defaultText);
-    value.number = spec.defaultNumber;
-    value.flag = spec.defaultFlag;
-    StoreValue(spec.key, value, *this);
+    if (spec.hasDefault) StoreValue(spec.key, settings::DefaultValue(spec.key), *this);
   }
 }
 

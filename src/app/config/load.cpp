@@ -9,15 +9,6 @@ Error ParserError(std::string_view path, const std::string& what) {
   return Fail("Parser " + std::string(path) + " error. " + what);
 }
 
-std::string Join(const std::vector<std::string>& parts) {
-  std::string joined;
-  for (const std::string& part : parts) {
-    if (!joined.empty()) joined += "; ";
-    joined += part;
-  }
-  return joined;
-}
-
 }  // namespace
 
 Status LoadConfigFromText(std::string_view path, std::string_view bytes, Config& target) {
@@ -31,7 +22,7 @@ Status LoadConfigFromText(std::string_view path, std::string_view bytes, Config&
   for (const settings::KeySpec& spec : settings::Keys()) {
     if (const auto& value = document[spec.key]) StoreValue(spec.key, *value, target);
   }
-  if (!document.typeErrors.empty()) return ParserError(path, Join(document.typeErrors));
+  if (!document.typeErrors.empty()) return ParserError(path, document.TypeErrorText());
   return Ok();
 }
 

@@ -9,15 +9,6 @@ using settings::Key;
 using settings::KeySpec;
 using settings::KeyType;
 
-std::string Join(const std::vector<std::string>& parts) {
-  std::string joined;
-  for (const std::string& part : parts) {
-    if (!joined.empty()) joined += "; ";
-    joined += part;
-  }
-  return joined;
-}
-
 // The value the miner runs with for a key the file gives as `value`.
 settings::Value Effective(const KeySpec& spec, const settings::Value& value, std::vector<std::string>& warnings) {
   settings::Value out = value;
@@ -59,18 +50,10 @@ void Store(Key key, const settings::Value& value, Settings& s) {
   }
 }
 
-settings::Value DefaultValue(const KeySpec& spec) {
-  settings::Value value;
-  value.text = std::string(spec.defaultText);
-  value.number = spec.defaultNumber;
-  value.flag = spec.defaultFlag;
-  return value;
-}
-
 }  // namespace
 
 Settings::Settings() {
-  for (const KeySpec& spec : settings::Keys()) Store(spec.key, DefaultValue(spec), *this);
+  for (const KeySpec& spec : settings::Keys()) Store(spec.key, settings::DefaultValue(spec.key), *this);
 }
 
 std::string DefaultConsolePattern() { return std::string(settings::Spec(Key::kConsoleLogPattern).defaultText); }
@@ -87,7 +70,7 @@ Result<Settings> ParseSettings(const std::string& yaml, const std::string& origi
     case settings::Document::Shape::kMapping:
       break;
   }
-  if (!document.typeErrors.empty()) return Fail("settings file " + origin + ": " + Join(document.typeErrors));
+  if (!document.typeErrors.empty()) return Fail("settings file " + origin + ": " + document.TypeErrorText());
   Settings s;
   for (const KeySpec& spec : settings::Keys()) {
     if (const auto& value = document[spec.key]) Store(spec.key, Effective(spec, *value, s.warnings), s);

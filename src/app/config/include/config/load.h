@@ -3,7 +3,7 @@
 // mark, the ANSI code page on Windows) and how values are read.
 //
 // Lenient, as the record needs: absent keys leave their field, a null value
-// sets the field's empty value (a null item of plot_dirs names no folder and
+// sets the field's empty value (a null item of the folder list names no folder and
 // is dropped), and of two equal keys the later wins. Values of the wrong type
 // leave their field and are reported together once the whole mapping has been
 // read; the others are stored. A syntax error, or a document that is not a

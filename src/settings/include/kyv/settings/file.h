@@ -69,7 +69,13 @@ struct Document {
   std::vector<std::string> typeErrors;
 
   const std::optional<Value>& operator[](Key key) const { return given[static_cast<std::size_t>(key)]; }
+  // The type errors in one line, joined by "; ".
+  std::string TypeErrorText() const;
 };
+
+// The key's default from the table, as a value (a key without a default: the
+// empty value).
+Value DefaultValue(Key key);
 
 // The bytes of a settings file as UTF-8 text, by the rule above.
 std::string SettingsText(std::string_view bytes);
