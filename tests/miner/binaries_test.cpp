@@ -190,14 +190,16 @@ TEST(Binaries, MinesANonAsciiFolderWithSettingsInUtf8AndInTheAnsiCodePage) {
   std::filesystem::current_path(dir.str());
   for (const Variant& v : variants) {
     SCOPED_TRACE(v.name);
-    const std::string folder = dir / v.folder;
+    // Joined as UTF-8 texts: TempFolder's operator/ goes through a narrow
+    // std::filesystem path, which Windows reads in the ANSI code page.
+    const std::string folder = dir.str() + "/" + v.folder;
     std::filesystem::create_directories(PathFromUtf8(folder).parent_path());
     std::filesystem::rename(PathFromUtf8(current), PathFromUtf8(folder));
     current = folder;
     const std::string text = "plot_dirs:\r\n  - '" + Utf8FromPath(PathFromUtf8(folder).make_preferred()) +
                              "'\r\nurl: http://localhost:" + port + "\r\nget_mining_info_interval: 200\r\n";
     const std::optional<std::string> bytes = v.ansi ? testing::AnsiBytes(text) : text;
-    ASSERT_TRUE(bytes.has_value());
+    ASSERT_TRUE(bytes.has_value()) << text;
     std::ofstream("config.yaml", std::ios::binary) << *bytes;
     Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"}, kLineEnd);
     const std::regex accepted(R"(\[INFO\]  deadline accepted: account=555, )");
