@@ -5,9 +5,11 @@
 // LoadSettings takes the nine keys the miner uses; keys it does not know
 // (the application's `language`, anything else) are ignored, and a key that
 // is absent keeps its default from the key table (kyv/settings/keys.h). A null
-// value, like the empty values (0, an empty text) that the application writes
-// for keys it never filled, also gives the default, except where 0 is a value
-// of the key's own (a hashing thread count of 0: one per logical processor).
+// value is the key's empty value, as for the application (0, an empty text,
+// false); the empty values that the application writes for keys it never
+// filled give the default, except where 0 is a value of the key's own (a
+// hashing thread count of 0: one per logical processor) and for the boolean,
+// whose false is taken as written.
 // A whole number outside its key's range is cut to the nearer bound, with one
 // warning in `warnings` (the miner further cuts counts that depend on the
 // machine: HashingThreadCount, LogFileLimitBytes). The file must be a regular
