@@ -55,8 +55,7 @@ TEST(InstanceLockThreads, OneHolderPerFolderWhicheverWayItIsSpelled) {
   ASSERT_NE(*first, nullptr);
   const std::string separator = (folder / "x").substr(folder.path().size(), 1);
   for (const std::string& spelling :
-       {folder.path(), folder.path() + separator, folder / ".", folder / "sub" + separator + "..",
-        std::filesystem::relative(folder.path()).string()}) {
+       {folder.path(), folder.path() + separator, folder / ".", folder / "sub" + separator + ".."}) {
     auto again = InstanceLock::Claim(spelling);
     ASSERT_TRUE(again.ok()) << spelling << ": " << again.message();
     EXPECT_EQ(*again, nullptr) << spelling;

@@ -169,6 +169,9 @@ void MoveWindowTo(Window& window, int x, int y) {
   if (HWND hwnd = HandleOf(window)) SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// <windows.h> spells IsIconic as IsMinimized too.
+#undef IsMinimized
+
 void Minimize(Window& window) {
   if (HWND hwnd = HandleOf(window)) ShowWindow(hwnd, SW_MINIMIZE);
 }
