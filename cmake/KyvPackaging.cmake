@@ -8,7 +8,8 @@
 # binaries by dpkg-shlibdeps.
 #
 # Debian's rules (lintian): the machine-readable copyright file and the
-# changelog in /usr/share/doc/kyv-miner, with LICENSE and the third-party
+# changelog (changelog.gz: the package is native, made by upstream) in
+# /usr/share/doc/kyv-miner, with LICENSE and the third-party
 # notices beside them; a manual page for each program on PATH, made by
 # help2man from its --help at build time (target kyv_manpages, which
 # scripts/release builds); the maintainer is $KYV_MAINTAINER at configure
@@ -34,24 +35,27 @@ set(_kyv_doc ${CMAKE_BINARY_DIR}/package-doc)
 file(MAKE_DIRECTORY ${_kyv_doc}/man)
 # The changelog: one entry for this version, dated at configure time.
 string(TIMESTAMP _kyv_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-file(WRITE ${_kyv_doc}/changelog.Debian
+file(WRITE ${_kyv_doc}/changelog
   "kyv-miner (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
   "  * Release ${PROJECT_VERSION}.\n\n"
   " -- ${KYV_MAINTAINER}  ${_kyv_date}\n")
-execute_process(COMMAND ${KYV_GZIP} -9nf ${_kyv_doc}/changelog.Debian RESULT_VARIABLE _kyv_gzip)
+execute_process(COMMAND ${KYV_GZIP} -9nf ${_kyv_doc}/changelog RESULT_VARIABLE _kyv_gzip)
 if(NOT _kyv_gzip EQUAL 0)
-  message(FATAL_ERROR "gzip failed on ${_kyv_doc}/changelog.Debian")
+  message(FATAL_ERROR "gzip failed on ${_kyv_doc}/changelog")
 endif()
 configure_file(${CMAKE_SOURCE_DIR}/packaging/linux/copyright.in ${_kyv_doc}/copyright @ONLY)
-install(FILES ${_kyv_doc}/copyright ${_kyv_doc}/changelog.Debian.gz ${CMAKE_SOURCE_DIR}/LICENSE
+install(FILES ${_kyv_doc}/copyright ${_kyv_doc}/changelog.gz ${CMAKE_SOURCE_DIR}/LICENSE
               ${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt
         DESTINATION share/doc/kyv-miner COMPONENT kyv)
 
-# Manual pages from each program's --help: the launcher for the application,
-# the built programs for the others.
+# Manual pages from each program's --help: the launcher for the application
+# (under its installed name, which help2man takes for the page's), the built
+# programs for the others.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/linux/kyv-miner.sh ${_kyv_doc}/bin/kyv-miner COPYONLY
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(_kyv_manpages)
 foreach(_kyv_entry
-    "kyv-miner|${CMAKE_SOURCE_DIR}/packaging/linux/kyv-miner.sh|desktop Proof-of-Capacity miner"
+    "kyv-miner|${_kyv_doc}/bin/kyv-miner|desktop Proof-of-Capacity miner"
     "kyv-mine|$<TARGET_FILE:kyv-mine>|Proof-of-Capacity miner for a pool or a wallet"
     "kyv-plot|$<TARGET_FILE:kyv-plot>|write and check Proof-of-Capacity plot files"
     "kyv-gpuplot|$<TARGET_FILE:kyv-gpuplot>|write Proof-of-Capacity plot files with OpenCL"
