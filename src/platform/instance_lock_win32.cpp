@@ -17,40 +17,16 @@
 // calls the callback, which brings its main window to the front itself.
 #include "kyv/platform/instance_lock.h"
 
-#include "kyv/platform/windows_api.h"
-
 #include <cstdint>
 #include <thread>
 
-#include "kyv/platform/win32_text.h"
+#include "last_error_win32.h"
 
 namespace kyv::platform {
 
 namespace {
 
-class Handle {
- public:
-  Handle() = default;
-  explicit Handle(HANDLE h) : h_(h) {}
-  ~Handle() { reset(); }
-  Handle(Handle&& other) noexcept : h_(other.h_) { other.h_ = nullptr; }
-  Handle& operator=(Handle&& other) noexcept {
-    if (this != &other) {
-      reset();
-      h_ = other.h_;
-      other.h_ = nullptr;
-    }
-    return *this;
-  }
-  HANDLE get() const { return h_; }
-  void reset() {
-    if (h_ != nullptr) ::CloseHandle(h_);
-    h_ = nullptr;
-  }
-
- private:
-  HANDLE h_ = nullptr;
-};
+using detail::ScopedHandle;
 
 // The folder's full path, resolved as far as the system can, upper case.
 std::wstring NormalisedFolder(const std::wstring& folder) {
@@ -109,10 +85,10 @@ std::wstring BaseName(const std::string& folder) {
 }  // namespace
 
 struct InstanceLock::State {
-  Handle mutex;
-  Handle raise;    // auto-reset: one wake per request, kept while nobody waits
-  Handle process;  // the shared memory with this process's id
-  Handle stop;
+  ScopedHandle mutex;
+  ScopedHandle raise;    // auto-reset: one wake per request, kept while nobody waits
+  ScopedHandle process;  // the shared memory with this process's id
+  ScopedHandle stop;
   std::thread thread;
 };
 
@@ -132,17 +108,17 @@ Result<std::unique_ptr<InstanceLock>> InstanceLock::Claim(const std::string& fol
   const std::wstring base = BaseName(folder);
   auto state = std::make_unique<State>();
   ::SetLastError(ERROR_SUCCESS);
-  state->mutex = Handle(::CreateMutexW(nullptr, FALSE, (L"Global\\" + base).c_str()));
+  state->mutex.reset(::CreateMutexW(nullptr, FALSE, (L"Global\\" + base).c_str()));
   const DWORD error = ::GetLastError();
   if (state->mutex.get() != nullptr && error == ERROR_ALREADY_EXISTS) return std::unique_ptr<InstanceLock>();
   // Denied: the mutex exists, made by another account.
   if (state->mutex.get() == nullptr && error == ERROR_ACCESS_DENIED) return std::unique_ptr<InstanceLock>();
   if (state->mutex.get() == nullptr) return win32::Failure(folder + ": instance mutex", error);
 
-  state->raise = Handle(::CreateEventW(nullptr, FALSE, FALSE, (L"Local\\" + base + L"-raise").c_str()));
+  state->raise.reset(::CreateEventW(nullptr, FALSE, FALSE, (L"Local\\" + base + L"-raise").c_str()));
   if (state->raise.get() == nullptr) return win32::Failure(folder + ": instance event", ::GetLastError());
-  state->process = Handle(
-      ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD), (L"Local\\" + base + L"-process").c_str()));
+  state->process.reset(::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD),
+                                            (L"Local\\" + base + L"-process").c_str()));
   if (state->process.get() == nullptr) return win32::Failure(folder + ": instance memory", ::GetLastError());
   void* view = ::MapViewOfFile(state->process.get(), FILE_MAP_WRITE, 0, 0, sizeof(DWORD));
   if (view == nullptr) return win32::Failure(folder + ": instance memory", ::GetLastError());
@@ -154,7 +130,7 @@ Result<std::unique_ptr<InstanceLock>> InstanceLock::Claim(const std::string& fol
 Status InstanceLock::Listen(std::function<void()> onRaise) {
   State& s = *state_;
   if (s.thread.joinable()) return win32::Failure("the instance lock listens already", ERROR_BUSY);
-  s.stop = Handle(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  s.stop.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (s.stop.get() == nullptr) return win32::Failure("event", ::GetLastError());
   s.thread = std::thread([&s, onRaise = std::move(onRaise)] {
     const HANDLE waits[2] = {s.stop.get(), s.raise.get()};
@@ -167,8 +143,8 @@ Status RaiseRunningInstance(const std::string& folder, std::chrono::milliseconds
   const std::wstring base = BaseName(folder);
   const auto end = std::chrono::steady_clock::now() + limit;
   for (;;) {
-    Handle raise(::OpenEventW(EVENT_MODIFY_STATE, FALSE, (L"Local\\" + base + L"-raise").c_str()));
-    Handle process(::OpenFileMappingW(FILE_MAP_READ, FALSE, (L"Local\\" + base + L"-process").c_str()));
+    ScopedHandle raise(::OpenEventW(EVENT_MODIFY_STATE, FALSE, (L"Local\\" + base + L"-raise").c_str()));
+    ScopedHandle process(::OpenFileMappingW(FILE_MAP_READ, FALSE, (L"Local\\" + base + L"-process").c_str()));
     const DWORD error = ::GetLastError();
     if (raise.get() != nullptr && process.get() != nullptr) {
       if (const void* view = ::MapViewOfFile(process.get(), FILE_MAP_READ, 0, 0, sizeof(DWORD))) {
