@@ -1,7 +1,11 @@
 // Start-up: the application's whole run, from the generator's seed to the end
 // of the event loop.
 //
-// RunApplication runs on the thread that becomes the UI thread. It seeds the
+// RunApplication runs on the thread that becomes the UI thread. First it
+// claims the working directory for this process (kyv/platform/
+// instance_lock.h): when another application runs there already, it asks
+// that one to bring its main window to the front and ends with status 0,
+// having read, written and started nothing. Otherwise it seeds the
 // process-wide generator, loads config.yaml from the working directory (the
 // defaults are applied and saved when that fails for any reason), writes the
 // carried tools into the tools folder, creates the main window (which starts
