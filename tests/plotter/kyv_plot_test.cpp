@@ -1,6 +1,10 @@
 // kyv-plot as a program: exit status and the one error line, and the
 // published 128-nonce plot reproduced with one thread, many threads, small
 // memory (many batches) and after a kill and resume.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +86,33 @@ TEST(KyvPlot, ForcingAnUnknownVariantIsAnError) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(OneLine(r.err)) << r.err;
   EXPECT_NE(r.err.find("avx9000"), std::string::npos);
+}
+
+// The checker refuses what is not a regular file, a FIFO without waiting
+// for its writer and a device behind a link without reading it: one line
+// each and exit status 1.
+TEST(KyvPlot, CheckRefusesWhatIsNotARegularFileWithoutWaiting) {
+  TempFolder dir;
+  const std::string fifo = dir / "1_0_4";
+  const std::string folder = dir / "1_0_8";
+  const std::string device = dir / "1_0_16";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_directory(folder);
+  fs::create_symlink("/dev/zero", device);
+  ChildProgram check(kPlot, {"-check", fifo, folder, device});
+  ASSERT_TRUE(check.process);
+  if (!check.WaitForOut([](const ChildProgram::Lines& lines) { return lines.size() == 3; },
+                        std::chrono::seconds(10))) {
+    ADD_FAILURE() << "the checker waits on the FIFO";
+    // Let a blocked open go on, so that the child ends.
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+    check.Kill();
+  }
+  const kyv::testing::ProgramResult r = check.Wait();
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, fifo + ": not a regular file, not checked\n" + folder + ": not a regular file, not checked\n" +
+                       device + ": not a regular file, not checked\n");
 }
 
 std::vector<std::string> PublishedPlotArgs(const TempFolder& dir, const std::string& threads,
