@@ -133,7 +133,13 @@ Status CheckPlainFile(HANDLE file, const std::string& path) {
 
 }  // namespace
 
-Result<PlotFolder> PlotFolder::Open(const std::string& dir) { return PlotFolder(dir, platform::kInvalidHandle); }
+// Windows names every file by its whole path: the folder is only checked.
+Result<PlotFolder> PlotFolder::Open(const std::string& dir) {
+  const DWORD attributes = ::GetFileAttributesW(SystemPath(dir).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return SystemError("opening directory", dir, ::GetLastError());
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return Fail("not a directory: " + dir);
+  return PlotFolder(dir, platform::kInvalidHandle);
+}
 
 PlotFolder::PlotFolder(PlotFolder&& other) noexcept : path_(std::move(other.path_)), handle_(other.handle_) {}
 
