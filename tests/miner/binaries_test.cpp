@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "kyv/miner/line_end.h"
 #include "kyv/miner/utf8_path.h"
@@ -254,16 +256,28 @@ TEST(Binaries, ThePasswordIsNeitherShownNorLogged) {
     EXPECT_TRUE(miner.WaitFor([](const auto& l) {
       return CountMatching(l, std::regex(R"(\[ERROR\] getMiningInfo: cannot reach the pool at http://127\.0\.0\.1:9/pool: )")) == 1;
     }));
+    // The log file is written beside the console: wait for the line there
+    // too before the miner is killed, or a kill may beat the write.
+    std::string logged;
+    for (int i = 0; i < 200 && logged.find("cannot reach the pool") == std::string::npos; ++i) {
+      std::ifstream log("log/kyv-mine.log", std::ios::binary);
+      std::stringstream read;
+      read << log.rdbuf();
+      logged = read.str();
+      if (logged.find("cannot reach the pool") == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     miner.Kill();
     miner.Wait();
     miner.Drain();
     for (const auto& line : miner.Lines()) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
   }
   std::ifstream log("log/kyv-mine.log", std::ios::binary);
-  std::stringstream logged;
-  logged << log.rdbuf();
-  EXPECT_NE(logged.str().find("cannot reach the pool"), std::string::npos);
-  EXPECT_EQ(logged.str().find("s3cret"), std::string::npos);
+  std::stringstream read;
+  read << log.rdbuf();
+  const std::string logged = read.str();
+  EXPECT_NE(logged.find("cannot reach the pool"), std::string::npos);
+  EXPECT_EQ(logged.find("s3cret"), std::string::npos);
   std::filesystem::current_path(cwd);
 }
 
