@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kyv/poc/plot_file.h"
+
 #include "kyv/platform/system.h"
 #include "kyv/testing/child_program.h"
 #include "kyv/testing/scoped_env.h"
@@ -67,7 +69,7 @@ TEST(KyvPlot, FailuresExitNonZeroWithOneLine) {
   }
   EXPECT_EQ(kyv::testing::FileText(dir / "1_0_4"), "finished");
   EXPECT_FALSE(fs::exists(dir / "1_8_4")) << "a refused job plotted";
-  EXPECT_FALSE(fs::exists(dir / "1_8_4.plotting")) << "a refused job left a file";
+  EXPECT_FALSE(fs::exists(dir / poc::UnfinishedPlotFileName({1, 8, 4}))) << "a refused job left a file";
   const auto help = RunProgram(kPlot, {"-h"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("Usage: kyv-plot -id"), std::string::npos);
@@ -106,7 +108,7 @@ TEST(KyvPlotSlow, ReproducesPublishedPlot) {
 
 TEST(KyvPlotSlow, ResumesAfterKill) {
   TempFolder dir;
-  const std::string record = dir / (kAccount + "_0_128.progress");
+  const std::string record = dir / (kAccount + "_0_128" + std::string(poc::kProgressRecordSuffix));
   // The record exists from the start; wait until it counts a flushed batch.
   auto flushed = [&] {
     const std::string text = kyv::testing::FileText(record);
@@ -136,7 +138,7 @@ TEST(KyvPlotSlow, ResumesAfterKill) {
 // and the first one finishes the plot undisturbed.
 TEST(KyvPlotSlow, SecondPlotterOfOneFileRefusesAtOnce) {
   TempFolder dir;
-  const std::string record = dir / (kAccount + "_0_128.progress");
+  const std::string record = dir / (kAccount + "_0_128" + std::string(poc::kProgressRecordSuffix));
   ChildProgram first(kPlot, PublishedPlotArgs(dir, "1", "12"));
   ASSERT_TRUE(first.process);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -146,7 +148,7 @@ TEST(KyvPlotSlow, SecondPlotterOfOneFileRefusesAtOnce) {
   const kyv::testing::ProgramResult firstResult = first.Wait();
   EXPECT_EQ(second.exitCode, 1);
   EXPECT_TRUE(OneLine(second.err)) << second.err;
-  EXPECT_NE(second.err.find("another plotter is writing " + (dir / (kAccount + "_0_128.plotting"))),
+  EXPECT_NE(second.err.find("another plotter is writing " + (dir / (kAccount + "_0_128" + std::string(poc::kUnfinishedSuffix)))),
             std::string::npos)
       << second.err;
   EXPECT_EQ(second.out, "");

@@ -42,7 +42,7 @@ std::string ReadBytes(const std::string& path) {
 
 TEST(PlotIo, WritesAtOffsetsIntoAPreallocatedFile) {
   TempFolder dir;
-  const std::string path = dir / "42_0_4.plotting";
+  const std::string path = dir / poc::UnfinishedPlotFileName({42, 0, 4});
   const uint64_t size = 1 << 20;
   {
     auto file = OpenPlotFile(path);
@@ -83,7 +83,7 @@ TEST(PlotIo, WritesAtOffsetsIntoAPreallocatedFile) {
 
 TEST(PlotIo, SmallRecordIsReplacedWholeAndRemoved) {
   TempFolder dir;
-  const std::string record = dir / "42_0_4.progress";
+  const std::string record = dir / poc::ProgressRecordFileName({42, 0, 4});
   ASSERT_TRUE(platform::ReplaceFileAtomically(record, "first, longer text\n").ok());
   ASSERT_TRUE(platform::ReplaceFileAtomically(record, "second\n").ok());
   auto text = platform::ReadWholeFile(record);

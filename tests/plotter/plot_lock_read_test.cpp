@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kyv/poc/plot_file.h"
+
 #include "direct_read.h"
 #include "plot_io.h"
 #include "kyv/testing/temp_folder.h"
@@ -23,7 +25,7 @@ using kyv::testing::TempFolder;
 
 TEST(PlotLock, SecondLockIsRefusedAndTheFileStaysWritable) {
   TempFolder dir;
-  const std::string path = dir / "1_0_4.plotting";
+  const std::string path = dir / poc::UnfinishedPlotFileName({1, 0, 4});
   auto first = LockPlotFile(path);
   ASSERT_TRUE(first.ok()) << first.message();
   EXPECT_TRUE(first->created);

@@ -98,7 +98,7 @@ Status CheckPlotTarget(const PlotOptions& options) {
   const std::string name = poc::FormatPlotFileName(plot);
   if (GetPathKind(JoinPath(options.path, name)) != PathKind::kMissing)
     return Fail("plot file already exists, not overwriting it: " + JoinPath(options.path, name));
-  const std::string temp = JoinPath(options.path, name + ".plotting");
+  const std::string temp = JoinPath(options.path, poc::UnfinishedPlotFileName(plot));
   const uint64_t size = poc::PlotFileSize(plot.nonces);
   const uint64_t allocated = GetPathKind(temp) == PathKind::kFile ? std::min(AllocatedBytes(temp), size) : 0;
   auto freeSpace = FreeSpace(options.path);
@@ -119,8 +119,8 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
   if (plot.nonces == 0) return Fail("-n must be at least 1 nonce");
   if (Status st = CheckDirectory(options.path); !st.ok()) return st;
   const std::string name = poc::FormatPlotFileName(plot);
-  const Paths paths{JoinPath(options.path, name), JoinPath(options.path, name + ".plotting"),
-                    JoinPath(options.path, name + ".progress")};
+  const Paths paths{JoinPath(options.path, name), JoinPath(options.path, poc::UnfinishedPlotFileName(plot)),
+                    JoinPath(options.path, poc::ProgressRecordFileName(plot))};
   if (GetPathKind(paths.finalFile) != PathKind::kMissing)
     return Fail("plot file already exists, not overwriting it: " + paths.finalFile);
 

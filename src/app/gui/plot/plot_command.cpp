@@ -1,5 +1,7 @@
 #include "gui/plot/plot_command.h"
 
+#include "kyv/poc/constants.h"
+
 namespace kyv::gui {
 
 bool FitsFreeSpace(uint64_t freeBytes, uint64_t capacity) {
@@ -9,7 +11,7 @@ bool FitsFreeSpace(uint64_t freeBytes, uint64_t capacity) {
 }
 
 int64_t NonceCountFor(uint64_t capacity) {
-  return static_cast<int64_t>(capacity * ((uint64_t{1} << kCapacityShift) / kNonceBytes));
+  return static_cast<int64_t>(capacity * ((uint64_t{1} << kCapacityShift) / poc::kNonceSize));
 }
 
 std::vector<std::string> PlotArguments(const PlotCommand& command) {
