@@ -3,6 +3,7 @@
 #include "gui/plot/tform_plot.h"
 
 #include "core/convert.h"
+#include "core/plot_start.h"
 #include "gui/plot/plot_job.h"
 #include "language/language.h"
 #include "plot_window_state.h"
@@ -47,7 +48,7 @@ void TFormPlot::OnButtonSelClick(toolkit::Object&) {
   if (!choice.chosen) return;
   fields.filePath = choice.path;
   EditPath->SetText(choice.path);
-  EditCapacity->SetText(ToString(Value(PlotFreeBytes(choice.path) >> 30)));
+  EditCapacity->SetText(ToString(Value(CapacityForFreeBytes(PlotFreeBytes(choice.path)))));
 }
 
 void TFormPlot::OnFormClose(toolkit::Object&, toolkit::CloseAction&) {

@@ -6,13 +6,11 @@
 
 #include "assets/tool_names.h"
 #include "core/convert.h"
-#include "gui/plot/plot_command.h"
+#include "core/plot_start.h"
 #include "gui/plot/plot_job.h"
 #include "gui/plot/plot_progress.h"
 #include "kyv/platform/console.h"
 #include "language/language.h"
-#include "plot_checks.h"
-#include "plot_resume.h"
 #include "plot_window_state.h"
 #include "utils/home.h"
 
@@ -33,17 +31,6 @@ std::string FailureText(const PlotJobEnd& end) {
   return "exit status " + std::to_string(end.exitCode);
 }
 
-// The unfinished plot of this account and capacity in dir, when the texts
-// are numbers the checks will accept.
-std::optional<UnfinishedPlot> UnfinishedPlotFor(const std::string& dir, const std::string& id,
-                                                const std::string& capacityText) {
-  const uint64_t capacity = ToUint64(Value(capacityText));
-  const int64_t perUnit = NoncesPerCapacityUnit();
-  if (capacity == 0 || capacity > static_cast<uint64_t>(std::numeric_limits<int64_t>::max() / perUnit))
-    return std::nullopt;
-  return FindUnfinishedPlot(dir, ToUint64(Value(id)), static_cast<int64_t>(capacity) * perUnit);
-}
-
 }  // namespace
 
 void TFormPlot::OnButtonStartClick(toolkit::Object&) {
@@ -53,24 +40,15 @@ void TFormPlot::OnButtonStartClick(toolkit::Object&) {
     ButtonStart->SetCaption(Translate("开始"));
     return;
   }
-  const std::optional<UnfinishedPlot> unfinished =
-      UnfinishedPlotFor(fields.filePath, EditId->Text(), EditCapacity->Text());
   PlotInputs inputs{fields.filePath, EditCapacity->Text(), Edit1->Text(), EditId->Text(), Edit2->Text()};
-  inputs.reusableBytes = unfinished ? unfinished->heldBytes : 0;
-  auto checked = CheckPlotInputs(inputs, PlotFreeBytes);
-  if (!checked) {
-    toolkit::ShowMessageBox(Translate(checked.message()));
+  auto decided = DecidePlotStart(inputs, PlotFreeBytes, NoncesPerCapacityUnit(), DrawStartNonce);
+  if (!decided) {
+    toolkit::ShowMessageBox(Translate(decided.message()));
     return;
   }
   const std::string program = utils::GetHomePath(assets::ToolPath(assets::kPlotterFileName));
-  PlotCommand command;
-  command.accountId = checked->accountId;
-  command.startNonce = unfinished ? unfinished->startNonce : DrawStartNonce();
-  fields.nonceNum = static_cast<int64_t>(checked->capacity) * NoncesPerCapacityUnit();
-  command.nonceNum = fields.nonceNum;
-  command.threads = checked->threads;
-  command.filePath = fields.filePath;
-  command.cacheSize = checked->cacheSize;
+  const PlotCommand& command = decided->command;
+  fields.nonceNum = command.nonceNum;
   ProgressBar1->SetMaximum(BarValue(fields.nonceNum));
   ProgressBar1->SetPosition(1);
   const std::vector<std::string> args = PlotArguments(command);

@@ -1,4 +1,4 @@
-#include "plot_resume.h"
+#include "core/plot_resume.h"
 
 #include <filesystem>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "gui/plot/plot_command.h"
+#include "core/plot_command.h"
 
 #include "kyv/poc/constants.h"
 
