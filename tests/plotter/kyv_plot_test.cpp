@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kyv/poc/plot_failure.h"
 #include "kyv/poc/plot_file.h"
 
 #include "kyv/platform/system.h"
@@ -40,30 +41,40 @@ bool OneLine(const std::string& err) {
 
 std::string TooManyThreads() { return std::to_string(4 * std::thread::hardware_concurrency() + 1); }
 
-TEST(KyvPlot, FailuresExitNonZeroWithOneLine) {
+// Each failure ends with one line for a person and the exit status of its
+// kind for the plot window.
+TEST(KyvPlot, FailuresExitWithTheirKindAndOneLine) {
   TempFolder dir;
   std::ofstream(dir / "1_0_4") << "finished";
+  std::ofstream(dir / "a file") << "not a folder";
   const std::string d = dir.str();
+  using poc::PlotFailure;
   const struct {
     std::vector<std::string> args;
     const char* messagePart;
+    PlotFailure kind;
   } cases[] = {
-      {{}, "missing -id"},
-      {{"-id", "1", "-sn", "0", "-n", "x", "-path", d}, "-n needs"},
-      {{"-id", "1", "-sn", "0", "-n", "0", "-path", d}, "at least 1 nonce"},
-      {{"-id", "1", "-sn", "0", "-n", "4", "-t", "0", "-path", d}, "at least 1 thread"},
-      {{"-id", "1", "-sn", "0", "-n", "4", "-path", d + "/nope"}, "directory does not exist"},
-      {{"-id", "1", "-sn", "0", "-n", "4", "-path", d}, "already exists"},
-      {{"-id", "1", "-sn", "8", "-n", "4000000000000", "-path", d}, "not enough free space"},
-      {{"-id", "1", "-sn", "8", "-n", "4", "-path", d, "-mem", "1"}, "too small"},
+      {{}, "missing -id", PlotFailure::kBadArgument},
+      {{"-id", "1", "-sn", "0", "-n", "x", "-path", d}, "-n needs", PlotFailure::kBadArgument},
+      {{"-id", "1", "-sn", "0", "-n", "0", "-path", d}, "at least 1 nonce", PlotFailure::kBadArgument},
+      {{"-id", "1", "-sn", "0", "-n", "4", "-t", "0", "-path", d}, "at least 1 thread", PlotFailure::kBadArgument},
+      {{"-id", "1", "-sn", "0", "-n", "4", "-path", d + "/nope"}, "directory does not exist",
+       PlotFailure::kFolderMissing},
+      {{"-id", "1", "-sn", "0", "-n", "4", "-path", dir / "a file"}, "not a directory", PlotFailure::kNotAFolder},
+      {{"-id", "1", "-sn", "0", "-n", "4", "-path", d}, "already exists", PlotFailure::kPlotExists},
+      {{"-id", "1", "-sn", "8", "-n", "4000000000000", "-path", d}, "not enough free space", PlotFailure::kNoSpace},
+      {{"-id", "1", "-sn", "8", "-n", "4", "-path", d, "-mem", "1"}, "too small", PlotFailure::kOther},
       // The largest count of one file: 2^64 - 2^18 bytes, 2^44 MiB rounded up.
-      {{"-id", "1", "-sn", "8", "-n", "70368744177663", "-path", d}, "needs 17592186044416 MiB more"},
-      {{"-id", "1", "-sn", "8", "-n", "4", "-t", TooManyThreads(), "-path", d}, "hashing threads"},
-      {{"-id", "1", "-sn", "8", "-n", "4", "-t", "2147483647", "-path", d}, "hashing threads"},
+      {{"-id", "1", "-sn", "8", "-n", "70368744177663", "-path", d}, "needs 17592186044416 MiB more",
+       PlotFailure::kNoSpace},
+      {{"-id", "1", "-sn", "8", "-n", "4", "-t", TooManyThreads(), "-path", d}, "hashing threads",
+       PlotFailure::kBadArgument},
+      {{"-id", "1", "-sn", "8", "-n", "4", "-t", "2147483647", "-path", d}, "hashing threads",
+       PlotFailure::kBadArgument},
   };
   for (const auto& c : cases) {
     const auto r = RunProgram(kPlot, c.args);
-    EXPECT_NE(r.exitCode, 0) << c.messagePart;
+    EXPECT_EQ(r.exitCode, poc::ExitStatusOf(c.kind)) << c.messagePart;
     EXPECT_TRUE(OneLine(r.err)) << r.err;
     EXPECT_NE(r.err.find(c.messagePart), std::string::npos) << r.err;
   }
@@ -146,7 +157,7 @@ TEST(KyvPlotSlow, SecondPlotterOfOneFileRefusesAtOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   const auto second = RunProgram(kPlot, PublishedPlotArgs(dir, "2", "64"));
   const kyv::testing::ProgramResult firstResult = first.Wait();
-  EXPECT_EQ(second.exitCode, 1);
+  EXPECT_EQ(second.exitCode, poc::ExitStatusOf(poc::PlotFailure::kLocked));
   EXPECT_TRUE(OneLine(second.err)) << second.err;
   EXPECT_NE(second.err.find("another plotter is writing " + (dir / (kAccount + "_0_128" + std::string(poc::kUnfinishedSuffix)))),
             std::string::npos)

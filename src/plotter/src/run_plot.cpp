@@ -45,9 +45,9 @@ struct Paths {
 
 Status CheckDirectory(const std::string& dir) {
   const PathKind kind = GetPathKind(dir);
-  if (kind == PathKind::kMissing) return Fail("directory does not exist: " + dir);
-  if (kind != PathKind::kDirectory) return Fail("not a directory: " + dir);
-  if (!IsWritableDirectory(dir)) return Fail("directory is not writable: " + dir);
+  if (kind == PathKind::kMissing) return Fail("directory does not exist: " + dir, kPlotFolderMissing);
+  if (kind != PathKind::kDirectory) return Fail("not a directory: " + dir, kPlotNotAFolder);
+  if (!IsWritableDirectory(dir)) return Fail("directory is not writable: " + dir, kPlotFolderNotWritable);
   return Ok();
 }
 
@@ -97,7 +97,7 @@ Status CheckPlotTarget(const PlotOptions& options) {
   if (Status st = CheckDirectory(options.path); !st.ok()) return st;
   const std::string name = poc::FormatPlotFileName(plot);
   if (GetPathKind(JoinPath(options.path, name)) != PathKind::kMissing)
-    return Fail("plot file already exists, not overwriting it: " + JoinPath(options.path, name));
+    return Fail("plot file already exists, not overwriting it: " + JoinPath(options.path, name), kPlotExists);
   const std::string temp = JoinPath(options.path, poc::UnfinishedPlotFileName(plot));
   const uint64_t size = poc::PlotFileSize(plot.nonces);
   const uint64_t allocated = GetPathKind(temp) == PathKind::kFile ? std::min(AllocatedBytes(temp), size) : 0;
@@ -106,7 +106,8 @@ Status CheckPlotTarget(const PlotOptions& options) {
   if (*freeSpace < size - allocated)
     return Fail("not enough free space in " + options.path + ": the plot needs " +
                 std::to_string(MiBRoundedUp(size - allocated)) + " MiB more, " +
-                std::to_string(*freeSpace / kMiB) + " MiB are free");
+                std::to_string(*freeSpace / kMiB) + " MiB are free",
+                kPlotNoSpace);
   return Ok();
 }
 
@@ -122,7 +123,7 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
   const Paths paths{JoinPath(options.path, name), JoinPath(options.path, poc::UnfinishedPlotFileName(plot)),
                     JoinPath(options.path, poc::ProgressRecordFileName(plot))};
   if (GetPathKind(paths.finalFile) != PathKind::kMissing)
-    return Fail("plot file already exists, not overwriting it: " + paths.finalFile);
+    return Fail("plot file already exists, not overwriting it: " + paths.finalFile, kPlotExists);
 
   // Held until the job ends: a second plotter of this file stops here.
   auto locked = LockPlotFile(paths.tempFile);
@@ -133,7 +134,7 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
     return error;
   };
   if (GetPathKind(paths.finalFile) != PathKind::kMissing)
-    return refuse(Fail("plot file already exists, not overwriting it: " + paths.finalFile));
+    return refuse(Fail("plot file already exists, not overwriting it: " + paths.finalFile, kPlotExists));
 
   uint64_t done = 0;
   const bool haveTemp = !locked->created && GetPathKind(paths.tempFile) == PathKind::kFile;
@@ -149,7 +150,8 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
   if (*freeSpace < size - allocated)
     return refuse(Fail("not enough free space in " + options.path + ": the plot needs " +
                        std::to_string(MiBRoundedUp(size - allocated)) + " MiB more, " +
-                       std::to_string(*freeSpace / kMiB) + " MiB are free"));
+                       std::to_string(*freeSpace / kMiB) + " MiB are free",
+                       kPlotNoSpace));
 
   auto plan = PlanMemory(options.memBytes, producer.WorkingBytes(), plot.nonces - done,
                          std::max<size_t>(1, producer.BatchMultiple()));
@@ -159,7 +161,8 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
     buffers[b].reset(new (std::nothrow) uint8_t[plan->batch * poc::kNonceSize]);
     if (!buffers[b])
       return refuse(Fail("cannot allocate " + std::to_string(plan->batch * poc::kNonceSize / kMiB) +
-                  " MiB for a batch of nonces"));
+                  " MiB for a batch of nonces",
+                  kPlotNoMemory));
   }
 
   auto file = OpenPlotFile(paths.tempFile);

@@ -23,11 +23,19 @@ class Win32Label final : public Win32Control<Label> {
  public:
   Win32Label(Host& host, const ControlLayout& l, Placed* parent)
       : Win32Control(host, l, parent, L"STATIC", LabelStyle(l.style), 0, l.text),
-        autoSize_(l.style & kStyleAutoSize) {
+        autoSize_(l.style & kStyleAutoSize),
+        vCentred_(l.style & kStyleAlignVCenter) {
     Place(Bounds());
   }
   std::string Caption() const override { return WindowText(hwnd_); }
   void SetCaption(std::string_view caption) override {
+    // A vertically centred label is drawn as one line; a caption of several
+    // lines is drawn from the top instead, each line as it is.
+    if (vCentred_) {
+      const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+      const bool lines = caption.find('\n') != std::string_view::npos;
+      SetWindowLongPtrW(hwnd_, GWL_STYLE, lines ? style & ~LONG_PTR{SS_CENTERIMAGE} : style | SS_CENTERIMAGE);
+    }
     SetWindowTextUtf8(hwnd_, caption);
     if (autoSize_) Place(Bounds());
   }
@@ -69,6 +77,7 @@ class Win32Label final : public Win32Control<Label> {
   }
 
   bool autoSize_;
+  bool vCentred_;
   std::function<void()> onClick_;
 };
 

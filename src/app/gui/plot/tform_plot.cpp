@@ -41,6 +41,7 @@ void TFormPlot::setLanguage() {
   Label3->SetCaption(Translate("P盘容量"));
   Label4->SetCaption(Translate("缓存大小"));
   Label6->SetCaption(Translate("线程数"));
+  if (failure_) LabelInfo->SetCaption(PlotFailureText(*failure_));
 }
 
 void TFormPlot::OnButtonSelClick(toolkit::Object&) {

@@ -6,6 +6,7 @@
 
 #include "assets/tool_names.h"
 #include "core/convert.h"
+#include "core/plot_failure_text.h"
 #include "core/plot_start.h"
 #include "gui/plot/plot_job.h"
 #include "gui/plot/plot_progress.h"
@@ -26,9 +27,14 @@ int BarValue(int64_t value) {
                                               std::numeric_limits<int>::max()));
 }
 
-std::string FailureText(const PlotJobEnd& end) {
-  if (!end.lastErrorLine.empty()) return end.lastErrorLine;
-  return "exit status " + std::to_string(end.exitCode);
+PlotFailureFacts FailureOf(const PlotCommand& command, const PlotJobEnd& end) {
+  PlotFailureFacts facts;
+  facts.kind = poc::PlotFailureOfExitStatus(end.exitCode);
+  facts.exitStatus = end.exitCode;
+  facts.folder = command.filePath;
+  facts.plot = {command.accountId, static_cast<uint64_t>(command.startNonce), static_cast<uint64_t>(command.nonceNum)};
+  facts.plotterLine = end.lastErrorLine;
+  return facts;
 }
 
 }  // namespace
@@ -39,6 +45,11 @@ void TFormPlot::OnButtonStartClick(toolkit::Object&) {
     fields.process.reset();
     ButtonStart->SetCaption(Translate("开始"));
     return;
+  }
+  // The failure of the last job goes with the next start.
+  if (failure_) {
+    failure_.reset();
+    LabelInfo->SetCaption("");
   }
   PlotInputs inputs{fields.filePath, EditCapacity->Text(), Edit1->Text(), EditId->Text(), Edit2->Text()};
   auto decided = DecidePlotStart(inputs, PlotFreeBytes, NoncesPerCapacityUnit(), DrawStartNonce);
@@ -79,6 +90,7 @@ void TFormPlot::OnButtonStartClick(toolkit::Object&) {
   job->RunTasks(std::move(callbacks));
   fields.process = job->process();
   job_ = std::move(job);
+  jobCommand_ = command;
   ButtonStart->SetCaption(Translate("停止"));
 }
 
@@ -91,7 +103,12 @@ void TFormPlot::finishJob(const PlotJob* job, const PlotJobEnd& end) {
   // A stopped plot is not complete (it keeps its .plotting name): the label
   // and the bar keep the last progress it showed.
   if (end.stopped) return;
-  LabelInfo->SetCaption(end.Failed() ? FailureText(end) : Translate("已完成"));
+  if (end.Failed()) {
+    failure_ = FailureOf(jobCommand_, end);
+    LabelInfo->SetCaption(PlotFailureText(*failure_));
+  } else {
+    LabelInfo->SetCaption(Translate("已完成"));
+  }
   ProgressBar1->SetPosition(1);
 }
 

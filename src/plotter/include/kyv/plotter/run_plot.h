@@ -25,6 +25,10 @@
 // with the file; on a mismatch the file keeps its .plotting name, the record
 // is removed (the next run starts over) and the job fails with one line.
 //
+// Each failure a user can cause carries an error code of its own (below,
+// and kDiskFull, kPlotLocked of the plotter's file layer), which the front
+// end turns into its exit status (kyv/poc/plot_failure.h).
+//
 // Call from one thread; RunPlot starts and joins its own threads.
 #pragma once
 
@@ -36,6 +40,13 @@
 #include "kyv/result.h"
 
 namespace kyv::plotter {
+
+inline constexpr ErrorCode kPlotFolderMissing{ErrorDomain::kPlotter, 4};
+inline constexpr ErrorCode kPlotNotAFolder{ErrorDomain::kPlotter, 5};
+inline constexpr ErrorCode kPlotFolderNotWritable{ErrorDomain::kPlotter, 6};
+inline constexpr ErrorCode kPlotExists{ErrorDomain::kPlotter, 7};
+inline constexpr ErrorCode kPlotNoSpace{ErrorDomain::kPlotter, 8};
+inline constexpr ErrorCode kPlotNoMemory{ErrorDomain::kPlotter, 9};
 
 // The checks RunPlot makes before it allocates anything (directory, a
 // finished file already there, free space), for a front end to make before

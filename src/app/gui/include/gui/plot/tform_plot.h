@@ -11,8 +11,9 @@
 // RunOnUiThread, and only while the job is the window's current one: the
 // waiter of a stopped job that a new start has replaced changes nothing.
 // When the plotter fails (a non-zero exit, or killed by anything but our own
-// stop), LabelInfo shows the plotter's last line of standard error instead
-// of the completion text; after our own stop, LabelInfo and the bar keep the
+// stop), LabelInfo shows instead of the completion text why, in the current
+// language, from the kind its exit status gives (core/plot_failure_text.h),
+// until the next start; after our own stop, LabelInfo and the bar keep the
 // last progress shown. A start in a directory that holds an unfinished plot
 // of the same account ID and capacity finishes that plot (plot_resume.h).
 //
@@ -26,9 +27,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/form_fields.h"
+#include "core/plot_command.h"
+#include "core/plot_failure_text.h"
 #include "kyv/toolkit/toolkit.h"
 
 namespace kyv::gui {
@@ -88,6 +92,8 @@ class TFormPlot : public toolkit::Window {
 
   std::shared_ptr<JobLink> link_;
   std::shared_ptr<PlotJob> job_;  // the job started last, until its end
+  PlotCommand jobCommand_;        // what that job's plotter was given
+  std::optional<PlotFailureFacts> failure_;  // the failure LabelInfo shows
 };
 
 // Registers the stored layout under "TFormPlot" and takes the processor
