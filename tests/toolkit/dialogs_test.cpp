@@ -25,6 +25,18 @@ TEST(Dialogs, HooksAnswerFromTheQueueAndRecordWhatWasShown) {
   EXPECT_EQ(empty.path, "");
   EXPECT_EQ(testing::PickerCaptions(), (std::vector<std::string>{"选择扫盘目录", "b", "c"}));
 
+  // One queue answers both pickers: a single folder is a list of one, a
+  // list gives PickDirectory its first folder.
+  testing::QueueDirectoryChoices({true, {"/a", "/盘 b", "/c"}});
+  testing::QueueDirectoryChoice({true, "/single"});
+  testing::QueueDirectoryChoices({true, {"/first", "/second"}});
+  const DirectoryChoices three = PickDirectories("several");
+  EXPECT_TRUE(three.chosen);
+  EXPECT_EQ(three.paths, (std::vector<std::string>{"/a", "/盘 b", "/c"}));
+  EXPECT_EQ(PickDirectories("one").paths, std::vector<std::string>{"/single"});
+  EXPECT_EQ(PickDirectory("first").path, "/first");
+  EXPECT_FALSE(PickDirectories("none").chosen);
+
   testing::ClearDialogRecords();
   EXPECT_TRUE(testing::ShownMessages().empty());
   EXPECT_TRUE(testing::PickerCaptions().empty());

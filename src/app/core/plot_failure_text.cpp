@@ -75,6 +75,9 @@ std::vector<std::string> Break(std::string_view text, int columns, bool soft = t
     for (const Glyph& g : line) t.append(g.bytes);
     texts.push_back(std::move(t));
   }
+  // A blank where a line was broken is not shown.
+  for (size_t i = 0; i + 1 < texts.size(); ++i)
+    while (!texts[i].empty() && texts[i].back() == ' ') texts[i].pop_back();
   return texts;
 }
 
@@ -158,18 +161,19 @@ std::string ShortenMiddle(std::string_view text, int columns) {
   return head + "…" + tail;
 }
 
-std::string PlotFailureText(const PlotFailureFacts& facts) {
-  const Sentence sentence = SentenceOf(facts);
-  const std::string text = language::Translate(sentence.key);
+namespace {
+
+// `text` with its "{}" replaced by detail, broken into the label's lines;
+// the detail follows the sentence and is shortened in the middle, a little
+// more for as long as the breaks push it onto a further line.
+std::string FitToLabel(const std::string& text, const std::string& rawDetail) {
   const size_t mark = text.find("{}");
   const std::string before = text.substr(0, mark);
   const std::string after = mark == std::string::npos ? "" : text.substr(mark + 2);
-  // The detail follows the sentence over the label's lines; shortened a
-  // little more for as long as the breaks push it onto a further line.
   const int room = kInfoLines * kInfoColumns - TextColumns(before) - TextColumns(after);
   std::vector<std::string> lines;
   for (int columns = room;; --columns) {
-    const std::string detail = mark == std::string::npos ? "" : ShortenMiddle(sentence.detail, std::max(columns, 1));
+    const std::string detail = mark == std::string::npos ? "" : ShortenMiddle(rawDetail, std::max(columns, 1));
     lines = Break(before + detail + after, kInfoColumns);
     if (static_cast<int>(lines.size()) <= kInfoLines) break;
     // A name longer than a line is broken inside rather than cut further.
@@ -178,5 +182,22 @@ std::string PlotFailureText(const PlotFailureFacts& facts) {
   }
   return Join(lines);
 }
+
+}  // namespace
+
+std::string PlotFailureText(const PlotFailureFacts& facts) {
+  const Sentence sentence = SentenceOf(facts);
+  return FitToLabel(language::Translate(sentence.key), sentence.detail);
+}
+
+std::string QueueEndText(size_t written, const std::vector<std::string>& failedFolders) {
+  std::string text = language::Translate("已写入{}个P盘文件，失败的目录：{}");
+  const size_t count = text.find("{}");
+  if (count != std::string::npos) text.replace(count, 2, std::to_string(written));
+  std::string folders;
+  for (size_t i = 0; i < failedFolders.size(); ++i) folders += (i > 0 ? "; " : "") + failedFolders[i];
+  return FitToLabel(text, folders);
+}
+
 
 }  // namespace kyv::gui

@@ -58,6 +58,8 @@ constexpr Row kRows[] = {
     {"链接挡住了P盘文件：{}", "链接挡住了P盘文件：{}", "A link is in the way of: {}"},
     {"P盘参数错误：{}", "P盘参数错误：{}", "Bad plot setting: {}"},
     {"P盘失败：{}", "P盘失败：{}", "Plotting failed: {}"},
+    // The end of a queue of plots with folders that failed.
+    {"已写入{}个P盘文件，失败的目录：{}", "已写入{}个P盘文件，失败的目录：{}", "{} plot files written, folders that failed: {}"},
 };
 
 Table BuildTable() {

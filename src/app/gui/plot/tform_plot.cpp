@@ -3,6 +3,7 @@
 #include "gui/plot/tform_plot.h"
 
 #include "core/convert.h"
+#include "core/plot_queue.h"
 #include "core/plot_start.h"
 #include "gui/plot/plot_job.h"
 #include "language/language.h"
@@ -45,11 +46,19 @@ void TFormPlot::setLanguage() {
 }
 
 void TFormPlot::OnButtonSelClick(toolkit::Object&) {
-  const toolkit::DirectoryChoice choice = toolkit::PickDirectory(Translate("选择P盘目录"));
-  if (!choice.chosen) return;
-  fields.filePath = choice.path;
-  EditPath->SetText(choice.path);
-  EditCapacity->SetText(ToString(Value(CapacityForFreeBytes(PlotFreeBytes(choice.path)))));
+  const toolkit::DirectoryChoices choice = toolkit::PickDirectories(Translate("选择P盘目录"));
+  if (!choice.chosen || choice.paths.empty()) return;
+  fields.filePaths = choice.paths;
+  fields.filePath = choice.paths.front();
+  EditPath->SetText(JoinFolders(choice.paths, "; "));
+  EditPath->SetToolTip(choice.paths.size() > 1 ? JoinFolders(choice.paths, "\n") : "");
+  // The whole free GiB of every folder, summed.
+  uint64_t capacity = 0;
+  for (const std::string& path : choice.paths) {
+    const uint64_t units = CapacityForFreeBytes(PlotFreeBytes(path));
+    capacity = units > UINT64_MAX - capacity ? UINT64_MAX : capacity + units;
+  }
+  EditCapacity->SetText(ToString(Value(capacity)));
 }
 
 void TFormPlot::OnFormClose(toolkit::Object&, toolkit::CloseAction&) {

@@ -7,6 +7,7 @@
 #include "assets/tool_names.h"
 #include "core/convert.h"
 #include "core/plot_failure_text.h"
+#include "core/plot_queue.h"
 #include "core/plot_start.h"
 #include "gui/plot/plot_job.h"
 #include "gui/plot/plot_progress.h"
@@ -51,14 +52,63 @@ void TFormPlot::OnButtonStartClick(toolkit::Object&) {
     failure_.reset();
     LabelInfo->SetCaption("");
   }
+  if (fields.filePaths.size() > 1) {
+    startQueue();
+    return;
+  }
+  queue_.reset();
   PlotInputs inputs{fields.filePath, EditCapacity->Text(), Edit1->Text(), EditId->Text(), Edit2->Text()};
   auto decided = DecidePlotStart(inputs, PlotFreeBytes, NoncesPerCapacityUnit(), DrawStartNonce);
   if (!decided) {
     toolkit::ShowMessageBox(Translate(decided.message()));
     return;
   }
+  (void)launch(decided->command, "");
+}
+
+void TFormPlot::startQueue() {
+  const std::vector<std::string> texts{EditCapacity->Text(), Edit1->Text(), EditId->Text(), Edit2->Text()};
+  // A stopped queue goes on with the same folders and inputs; anything else
+  // plans a new one.
+  if (!queue_ || queue_->Done() || queue_->folders() != fields.filePaths || queueTexts_ != texts) {
+    // The folders' space is the queue's to share out: only the inputs are
+    // checked here.
+    auto checked = CheckPlotInputs({"-", texts[0], texts[1], texts[2], texts[3]},
+                                   [](const std::string&) { return std::numeric_limits<uint64_t>::max(); });
+    if (!checked) {
+      toolkit::ShowMessageBox(Translate(checked.message()));
+      return;
+    }
+    queue_.emplace(fields.filePaths, checked->capacity, *checked, NoncesPerCapacityUnit());
+    queueTexts_ = texts;
+  }
+  runQueue();
+}
+
+void TFormPlot::runQueue() {
+  while (!queue_->Done()) {
+    const std::string place = QueuePlace(queue_->position(), queue_->folders().size());
+    const PlotQueue::Step step = queue_->Begin(PlotFreeBytes, FolderExists, DrawStartNonce);
+    if (step.failure) {
+      PlotFailureFacts facts;
+      facts.kind = step.failure->kind;
+      facts.folder = step.failure->folder;
+      LabelInfo->SetCaption(PlotFailureText(facts));
+      continue;
+    }
+    // A plotter that cannot start has shown why; the next start tries the
+    // same plot again.
+    (void)launch(*step.plot, place);
+    return;
+  }
+  ProgressBar1->SetPosition(1);
+  std::vector<std::string> failed;
+  for (const QueueFailure& failure : queue_->failures()) failed.push_back(failure.folder);
+  LabelInfo->SetCaption(failed.empty() ? Translate("已完成") : QueueEndText(queue_->written(), failed));
+}
+
+bool TFormPlot::launch(const PlotCommand& command, const std::string& place) {
   const std::string program = utils::GetHomePath(assets::ToolPath(assets::kPlotterFileName));
-  const PlotCommand& command = decided->command;
   fields.nonceNum = command.nonceNum;
   ProgressBar1->SetMaximum(BarValue(fields.nonceNum));
   ProgressBar1->SetPosition(1);
@@ -68,14 +118,15 @@ void TFormPlot::OnButtonStartClick(toolkit::Object&) {
   auto launched = PlotJob::Launch(program, args);
   if (!launched) {
     toolkit::ShowMessageBox(launched.message());
-    return;
+    return false;
   }
   std::shared_ptr<PlotJob> job = std::move(*launched);
   // Until the job's plotter has exited, no other job resumes its file: the
   // claim goes when the job has ended, or with the job if it never starts.
   auto claim = std::make_shared<PlotClaim>(
       ClaimPlot(command.filePath, command.accountId, command.startNonce, command.nonceNum));
-  LabelInfo->SetCaption(Translate("准备中"));
+  place_ = place;
+  LabelInfo->SetCaption(place_ + Translate("准备中"));
   const PlotJob* id = job.get();
   std::shared_ptr<JobLink> link = link_;
   PlotJob::Callbacks callbacks;
@@ -92,6 +143,7 @@ void TFormPlot::OnButtonStartClick(toolkit::Object&) {
   job_ = std::move(job);
   jobCommand_ = command;
   ButtonStart->SetCaption(Translate("停止"));
+  return true;
 }
 
 void TFormPlot::finishJob(const PlotJob* job, const PlotJobEnd& end) {
@@ -100,9 +152,23 @@ void TFormPlot::finishJob(const PlotJob* job, const PlotJobEnd& end) {
   job_.reset();
   fields.process.reset();
   ButtonStart->SetCaption(Translate("开始"));
-  // A stopped plot is not complete (it keeps its .plotting name): the label
-  // and the bar keep the last progress it showed.
+  // A stopped plot is not complete (it keeps its unfinished name): the label
+  // and the bar keep the last progress it showed, and a queue waits with it
+  // for the next start.
   if (end.stopped) return;
+  if (queue_ && !queue_->Done()) {
+    // The folder's failure shows until the next plot of the queue starts;
+    // the queue's end names every folder that failed.
+    if (end.Failed()) {
+      const PlotFailureFacts facts = FailureOf(jobCommand_, end);
+      LabelInfo->SetCaption(PlotFailureText(facts));
+      queue_->Failed(facts.kind);
+    } else {
+      queue_->Written();
+    }
+    runQueue();
+    return;
+  }
   if (end.Failed()) {
     failure_ = FailureOf(jobCommand_, end);
     LabelInfo->SetCaption(PlotFailureText(*failure_));
@@ -116,7 +182,7 @@ void TFormPlot::updateInfo(const std::string& text) {
   const auto view = ProgressFromText(text, fields.nonceNum);
   if (!view) return;
   ProgressBar1->SetPosition(BarValue(view->position));
-  LabelInfo->SetCaption(view->caption);
+  LabelInfo->SetCaption(place_ + view->caption);
 }
 
 void KillAllPlotters() { PlotJob::StopAll(); }

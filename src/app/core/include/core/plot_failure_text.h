@@ -16,8 +16,10 @@
 // Pure apart from reading the current language; any thread.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kyv/poc/plot_failure.h"
 #include "kyv/poc/plot_file.h"
@@ -36,6 +38,10 @@ struct PlotFailureFacts {
 };
 
 std::string PlotFailureText(const PlotFailureFacts& facts);
+
+// The end of a queue with failed folders: how many plots were written and
+// which folders failed (in order, joined by "; "), within the same lines.
+std::string QueueEndText(size_t written, const std::vector<std::string>& failedFolders);
 
 // The columns a text takes (a wide character two, every other one).
 int TextColumns(std::string_view text);
