@@ -4,6 +4,7 @@
 
 #include "kyv/toolkit/dialogs.h"
 #include "kyv/toolkit/testing.h"
+#include "picker_folders.h"
 
 namespace kyv::toolkit {
 namespace {
@@ -50,6 +51,19 @@ TEST(Dialogs, RealMessageBoxHasOneButton) {
   SetDialogLocale("");
   EXPECT_EQ(testing::NativeDialogButtons([] { ShowMessageBox("已经添加过，请勿重复添加"); }),
             (std::vector<std::string>{"OK"}));
+}
+
+// The real several-folder picker, one folder typed into its name field:
+// the system's own list of results comes back as a list of one.
+TEST(Dialogs, RealSeveralFolderPickerGivesTheTypedFolder) {
+  testing::DisableDialogHooks();
+  SetDialogLocale("");
+  kyv::testing::TempFolder root("picker");
+  const std::vector<std::string> folders = kyv::testing::MakeFolders(root, {"盘 1"});
+  DirectoryChoices got;
+  testing::NativePickerTyped([&] { got = PickDirectories("one"); }, folders[0]);
+  EXPECT_TRUE(got.chosen);
+  EXPECT_EQ(got.paths, folders);
 }
 
 }  // namespace

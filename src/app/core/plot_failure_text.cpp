@@ -125,7 +125,8 @@ Sentence SentenceOf(const PlotFailureFacts& f) {
 
 int TextColumns(std::string_view text) {
   int columns = 0;
-  for (const Glyph& g : Glyphs(config::ValidUtf8(text))) columns += g.columns;
+  const std::string valid = config::ValidUtf8(text);
+  for (const Glyph& g : Glyphs(valid)) columns += g.columns;
   return columns;
 }
 

@@ -28,7 +28,9 @@ class PlotQueueWindowTest : public PlotWindowTest {
  protected:
   void SetUp() override {
     PlotWindowTest::SetUp();
-    for (const char* name : {"盘 1", "盘 2", "盘 3"}) {
+    // ASCII names: the fake plotter takes its arguments in the system's
+    // code page on Windows.
+    for (const char* name : {"plots 1", "plots 2", "plots 3"}) {
       const std::string folder = home_ / name;
       fs::create_directories(Utf8(folder));
       folders_.push_back(folder);
