@@ -5,8 +5,10 @@
 
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "config/config.h"
+#include "kyv/platform/process.h"
 #include "core/plot_failure_text.h"
 #include "plot_window_fixture.h"
 #include "utils/random.h"
@@ -137,6 +139,37 @@ TEST_F(PlotQueueWindowTest, AFailingFolderIsNamedAndTheQueueGoesOn) {
   form->ButtonStart->Click();
   ASSERT_TRUE(WaitIdle(form));
   EXPECT_EQ(form->LabelInfo->Caption(), "Completed");
+}
+
+// A plot that ends by itself just as the application ends (its end not yet
+// delivered when every plotter is killed) starts no further plot; the
+// queue goes on at the user's next start.
+TEST_F(PlotQueueWindowTest, NoFurtherPlotOnceThePlottersAreEnding) {
+  TFormPlot* form = NewWindow();
+  ASSERT_TRUE(form);
+  tk::testing::QueueDirectoryChoices({true, folders_});
+  form->ButtonSel->Click();
+  form->EditId->SetText("123");
+  form->ButtonStart->Click();
+  ASSERT_TRUE(PumpUntil([&] { return Shows(form, "(1/3) 当前进度 50.00%"); }));
+  const auto plotter = form->fields.process;
+  Go(0);
+  // Its end waits for the UI thread, which is not pumped meanwhile.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!plotter->Finished() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(plotter->Finished());
+  gui::KillAllPlotters();
+  ASSERT_TRUE(WaitIdle(form));
+  EXPECT_TRUE(ArgsOf(1).empty());
+  EXPECT_TRUE(Shows(form, "(1/3) 当前进度 50.00%"));
+  Go(1);
+  Go(2);
+  form->ButtonStart->Click();
+  ASSERT_TRUE(WaitIdle(form));
+  EXPECT_TRUE(Shows(form, "已完成"));
+  ASSERT_EQ(ArgsOf(1).size(), 12u);
+  EXPECT_EQ(ArgsOf(1)[5], "8");
 }
 
 }  // namespace

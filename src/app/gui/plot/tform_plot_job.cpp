@@ -38,9 +38,15 @@ PlotFailureFacts FailureOf(const PlotCommand& command, const PlotJobEnd& end) {
   return facts;
 }
 
+// Set by KillAllPlotters: a queue whose plot ends after that starts no
+// further plot by itself (the application is ending); a user's start
+// clears it.
+bool gPlottersEnding = false;
+
 }  // namespace
 
 void TFormPlot::OnButtonStartClick(toolkit::Object&) {
+  gPlottersEnding = false;
   if (fields.process) {
     stopJob();
     fields.process.reset();
@@ -166,7 +172,7 @@ void TFormPlot::finishJob(const PlotJob* job, const PlotJobEnd& end) {
     } else {
       queue_->Written();
     }
-    runQueue();
+    if (!gPlottersEnding) runQueue();
     return;
   }
   if (end.Failed()) {
@@ -185,6 +191,9 @@ void TFormPlot::updateInfo(const std::string& text) {
   LabelInfo->SetCaption(place_ + view->caption);
 }
 
-void KillAllPlotters() { PlotJob::StopAll(); }
+void KillAllPlotters() {
+  gPlottersEnding = true;
+  PlotJob::StopAll();
+}
 
 }  // namespace kyv::gui

@@ -28,7 +28,9 @@
 // many plots were written and which folders failed.
 //
 // KillAllPlotters() kills the plotter of every plot job of the process, in
-// every plot window; the main window calls it when the application ends.
+// every plot window; the main window calls it when the application ends. A
+// queue whose plot ends after that starts no further plot until the user
+// starts one.
 //
 // Thread: everything here runs on the UI thread, KillAllPlotters included,
 // except ShowMessage, which is for other tasks.
