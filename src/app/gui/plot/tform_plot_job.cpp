@@ -69,7 +69,7 @@ void TFormPlot::OnButtonStartClick(toolkit::Object&) {
     toolkit::ShowMessageBox(Translate(decided.message()));
     return;
   }
-  (void)launch(decided->command, "");
+  launch(decided->command, "");
 }
 
 void TFormPlot::startQueue() {
@@ -79,7 +79,7 @@ void TFormPlot::startQueue() {
   if (!queue_ || queue_->Done() || queue_->folders() != fields.filePaths || queueTexts_ != texts) {
     // The folders' space is the queue's to share out: only the inputs are
     // checked here.
-    auto checked = CheckPlotInputs({"-", texts[0], texts[1], texts[2], texts[3]},
+    auto checked = CheckPlotInputs({fields.filePaths.front(), texts[0], texts[1], texts[2], texts[3]},
                                    [](const std::string&) { return std::numeric_limits<uint64_t>::max(); });
     if (!checked) {
       toolkit::ShowMessageBox(Translate(checked.message()));
@@ -104,7 +104,7 @@ void TFormPlot::runQueue() {
     }
     // A plotter that cannot start has shown why; the next start tries the
     // same plot again.
-    (void)launch(*step.plot, place);
+    launch(*step.plot, place);
     return;
   }
   ProgressBar1->SetPosition(1);
@@ -113,7 +113,7 @@ void TFormPlot::runQueue() {
   LabelInfo->SetCaption(failed.empty() ? Translate("已完成") : QueueEndText(queue_->written(), failed));
 }
 
-bool TFormPlot::launch(const PlotCommand& command, const std::string& place) {
+void TFormPlot::launch(const PlotCommand& command, const std::string& place) {
   const std::string program = utils::GetHomePath(assets::ToolPath(assets::kPlotterFileName));
   fields.nonceNum = command.nonceNum;
   ProgressBar1->SetMaximum(BarValue(fields.nonceNum));
@@ -124,7 +124,7 @@ bool TFormPlot::launch(const PlotCommand& command, const std::string& place) {
   auto launched = PlotJob::Launch(program, args);
   if (!launched) {
     toolkit::ShowMessageBox(launched.message());
-    return false;
+    return;
   }
   std::shared_ptr<PlotJob> job = std::move(*launched);
   // Until the job's plotter has exited, no other job resumes its file: the
@@ -149,7 +149,6 @@ bool TFormPlot::launch(const PlotCommand& command, const std::string& place) {
   job_ = std::move(job);
   jobCommand_ = command;
   ButtonStart->SetCaption(Translate("停止"));
-  return true;
 }
 
 void TFormPlot::finishJob(const PlotJob* job, const PlotJobEnd& end) {

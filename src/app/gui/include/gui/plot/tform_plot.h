@@ -105,9 +105,9 @@ class TFormPlot : public toolkit::Window {
   void finishJob(const PlotJob* job, const PlotJobEnd& end);
   void startQueue();
   void runQueue();
-  // Starts the plotter with command; false (after a message box) when it
-  // cannot start. place goes before the progress texts.
-  bool launch(const PlotCommand& command, const std::string& place);
+  // Starts the plotter with command, or shows why it cannot start; place
+  // goes before the progress texts.
+  void launch(const PlotCommand& command, const std::string& place);
 
   std::shared_ptr<JobLink> link_;
   std::shared_ptr<PlotJob> job_;  // the job started last, until its end
