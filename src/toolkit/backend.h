@@ -47,6 +47,7 @@ class FormBackend {
   virtual std::string Caption() const = 0;
   virtual void CenterOnScreen() = 0;
   virtual void Show() = 0;
+  virtual void BringToFront() = 0;
   virtual void Close() = 0;
   virtual bool IsVisible() const = 0;
   virtual Size ClientSize() const = 0;
@@ -83,6 +84,7 @@ void QuitNativeEventLoop();
 
 void NativeMessageBox(const std::string& title, const std::string& text);
 DirectoryChoice NativePickDirectory(const std::string& caption);
+DirectoryChoices NativePickDirectories(const std::string& caption);
 // Replaces the toolkit's translations with those of locale ("" for none).
 void NativeSetDialogLocale(const std::string& locale);
 

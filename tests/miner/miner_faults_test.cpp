@@ -35,9 +35,9 @@ TEST(MinerFaults, OutagesBadAnswersAndChangingDirectories) {
   const int port = testing::ClosedPort();
   Settings settings;
   settings.url = "http://127.0.0.1:" + std::to_string(port);
-  settings.get_mining_info_interval = 20;
-  settings.plot_dirs = {a, b};
-  settings.cpu_worker_task_count = 2;
+  settings.getMiningInfoInterval = 20;
+  settings.plotDirs = {a, b};
+  settings.cpuWorkerTaskCount = 2;
 
   kyv::testing::LogCapture lines;
   Logger log;
@@ -94,13 +94,13 @@ struct MinerRun {
   static Settings MakeSettings(const std::string& url, std::vector<std::string> dirs) {
     Settings s;
     s.url = url;
-    s.get_mining_info_interval = 20;
-    s.plot_dirs = std::move(dirs);
-    s.cpu_worker_task_count = 2;
+    s.getMiningInfoInterval = 20;
+    s.plotDirs = std::move(dirs);
+    s.cpuWorkerTaskCount = 2;
     return s;
   }
   static Settings WithPlot(Settings s, uint64_t account) {
-    if (account != 0) testing::WritePlot(s.plot_dirs.front(), account, 0, 4);
+    if (account != 0) testing::WritePlot(s.plotDirs.front(), account, 0, 4);
     return s;
   }
   kyv::testing::LogCapture lines;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kyv/poc/plot_file.h"
+
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -23,7 +25,7 @@ TEST(PlotScan, KeepsFinishedPoc2FilesOnly) {
   std::filesystem::create_directories(a);
   Touch(a / "123_0_2", 2 * 262144);
   Touch(a / "123_2_1", 262144);
-  Touch(a / "123_3_4.plotting", 4 * 262144);  // still being written
+  Touch(a / poc::UnfinishedPlotFileName({123, 3, 4}), 4 * 262144);  // still being written
   Touch(a / "123_0_4_4", 4 * 262144);         // PoC1 with stagger
   Touch(a / "123_9_3", 3 * 262144 - 1);       // wrong size: warned
   Touch(a / "notes.txt", 10);

@@ -18,7 +18,9 @@
 #include "kyv/poc/plot_file.h"
 #include "kyv/testing/child_program.h"
 #include "kyv/testing/temp_folder.h"
+#include "kyv/platform/volume_space.h"
 #include "plot_lock.h"
+#include "small_volume.h"
 
 namespace kyv::plotter {
 namespace {
@@ -109,8 +111,8 @@ TEST(RunPlot, WritesBatchesInPlotLayoutAndRenamesWhenDone) {
   EXPECT_EQ(producer.calls.size(), 7u);
   EXPECT_EQ(producer.calls.back(), (std::pair<uint64_t, size_t>{1036, 4}));
   EXPECT_TRUE(FileHasPattern(dir / "42_1000_40", 1000, 40));
-  EXPECT_FALSE(fs::exists(dir / "42_1000_40.plotting"));
-  EXPECT_FALSE(fs::exists(dir / "42_1000_40.progress"));
+  EXPECT_FALSE(fs::exists(dir / poc::UnfinishedPlotFileName({42, 1000, 40})));
+  EXPECT_FALSE(fs::exists(dir / poc::ProgressRecordFileName({42, 1000, 40})));
   const std::string text = out.text();
   EXPECT_NE(text.find("\rCPU: 0 nonces done, ("), std::string::npos) << text;
   EXPECT_NE(text.find("\rCPU: 40 nonces done, ("), std::string::npos) << text;
@@ -128,7 +130,7 @@ TEST(RunPlot, ResumesAfterAFailureWithoutRedoingFlushedBatches) {
     EXPECT_EQ(s.message(), "producer failed");
   }
   EXPECT_FALSE(fs::exists(dir / "42_1000_40"));
-  EXPECT_TRUE(fs::exists(dir / "42_1000_40.plotting"));
+  EXPECT_TRUE(fs::exists(dir / poc::UnfinishedPlotFileName({42, 1000, 40})));
   FakeProducer producer;
   Quiet out;
   Status s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());  // other -mem: one batch
@@ -189,7 +191,7 @@ TEST(RunPlot, WriteFailureIsReported) {
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   ASSERT_FALSE(s.ok());
-  EXPECT_NE(s.message().find("42_1000_16.plotting"), std::string::npos) << s.message();
+  EXPECT_NE(s.message().find(poc::UnfinishedPlotFileName({42, 1000, 16})), std::string::npos) << s.message();
   EXPECT_NE(s.message().find("File too large"), std::string::npos) << s.message();
   EXPECT_FALSE(fs::exists(dir / "42_1000_16"));
 }
@@ -199,9 +201,9 @@ TEST(RunPlot, WriteFailureIsReported) {
 // record is gone so the next run plots everything.
 TEST(RunPlot, FinalCheckRefusesAFileThatDoesNotMatchItsRecord) {
   TempFolder dir;
-  std::ofstream(dir / "42_1000_40.plotting", std::ios::binary)
+  std::ofstream(dir / poc::UnfinishedPlotFileName({42, 1000, 40}), std::ios::binary)
       << std::string(poc::PlotFileSize(40), '\0');
-  std::ofstream(dir / "42_1000_40.progress") << "kyv-plot-progress 1 42 1000 40 40\n";
+  std::ofstream(dir / poc::ProgressRecordFileName({42, 1000, 40})) << "kyv-plot-progress 1 42 1000 40 40\n";
   FakeProducer producer;
   Quiet out;
   Status s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
@@ -211,8 +213,8 @@ TEST(RunPlot, FinalCheckRefusesAFileThatDoesNotMatchItsRecord) {
   EXPECT_NE(s.message().find("first bad nonce 1000"), std::string::npos) << s.message();
   EXPECT_EQ(s.message().find('\n'), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "42_1000_40"));
-  EXPECT_TRUE(fs::exists(dir / "42_1000_40.plotting"));
-  EXPECT_FALSE(fs::exists(dir / "42_1000_40.progress"));
+  EXPECT_TRUE(fs::exists(dir / poc::UnfinishedPlotFileName({42, 1000, 40})));
+  EXPECT_FALSE(fs::exists(dir / poc::ProgressRecordFileName({42, 1000, 40})));
 
   s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
   ASSERT_TRUE(s.ok()) << s.message();
@@ -235,10 +237,10 @@ TEST(RunPlot, FinalCheckFindsOneBadByteAndAShortFile) {
   Status s = RunPlot(Options(dir, 40, 100), producer, out.get(), offByOne);
   ASSERT_FALSE(s.ok());
   EXPECT_NE(s.message().find("1 of 8 regenerated nonces differ"), std::string::npos) << s.message();
-  EXPECT_TRUE(fs::exists(dir / "42_1000_40.plotting"));
+  EXPECT_TRUE(fs::exists(dir / poc::UnfinishedPlotFileName({42, 1000, 40})));
 
-  fs::resize_file(dir / "42_1000_40.plotting", poc::PlotFileSize(40) - 4096);
-  std::ofstream(dir / "42_1000_40.progress") << "kyv-plot-progress 1 42 1000 40 40\n";
+  fs::resize_file(dir / poc::UnfinishedPlotFileName({42, 1000, 40}), poc::PlotFileSize(40) - 4096);
+  std::ofstream(dir / poc::ProgressRecordFileName({42, 1000, 40})) << "kyv-plot-progress 1 42 1000 40 40\n";
   // The allocation extends the short file with zeros (the lost last 4096
   // bytes held scoop 4095 of every nonce, so every sample differs); a file
   // system that cannot allocate keeps it short, and the check says so.
@@ -248,24 +250,89 @@ TEST(RunPlot, FinalCheckFindsOneBadByteAndAShortFile) {
               s.message().find(" bytes, a plot of 40 nonces has ") != std::string::npos)
       << s.message();
   EXPECT_FALSE(fs::exists(dir / "42_1000_40"));
-  EXPECT_FALSE(fs::exists(dir / "42_1000_40.progress"));
+  EXPECT_FALSE(fs::exists(dir / poc::ProgressRecordFileName({42, 1000, 40})));
 }
 
 // A job whose file another plotter holds refuses at once and touches nothing.
 TEST(RunPlot, RefusesAFileAnotherPlotterIsWriting) {
   TempFolder dir;
-  auto held = LockPlotFile((dir / "42_1000_40.plotting"));
+  auto folder = PlotFolder::Open(dir.path());
+  ASSERT_TRUE(folder.ok()) << folder.message();
+  auto held = LockPlotFile(*folder, poc::UnfinishedPlotFileName({42, 1000, 40}));
   ASSERT_TRUE(held.ok()) << held.message();
   FakeProducer producer;
   Quiet out;
   Status s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
   ASSERT_FALSE(s.ok());
-  EXPECT_EQ(s.message(), "another plotter is writing " + (dir / "42_1000_40.plotting"));
+  EXPECT_EQ(s.message(), "another plotter is writing " + (dir / poc::UnfinishedPlotFileName({42, 1000, 40})));
   EXPECT_TRUE(producer.calls.empty());
-  EXPECT_FALSE(fs::exists(dir / "42_1000_40.progress"));
+  EXPECT_FALSE(fs::exists(dir / poc::ProgressRecordFileName({42, 1000, 40})));
   held->lock.reset();
   s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
   EXPECT_TRUE(s.ok()) << s.message();
+}
+
+// A reservation the volume has no room for fails as a full disk and gives
+// back what it took, on ext4 too, which keeps the part a failed fallocate
+// reserved (and grows the file); a resumed file keeps its data and length.
+TEST(PlotFileReserve, AFailedReservationGivesBackWhatItTook) {
+  kyv::testing::SmallVolume volume(kyv::testing::SmallVolume::Kind::kExt4, 48 << 20);
+  if (!volume.ok()) GTEST_SKIP() << volume.why();
+  auto folder = PlotFolder::Open(volume.path());
+  ASSERT_TRUE(folder.ok()) << folder.message();
+  const auto freeNow = [&] { return platform::QueryVolumeSpace(volume.path())->freeForCaller; };
+  for (const size_t held : {size_t{0}, size_t{1} << 20}) {
+    const std::string name = "1_0_" + std::to_string(held) + ".plotting";
+    auto file = folder->OpenFile(name);
+    ASSERT_TRUE(file.ok()) << file.message();
+    const std::string data(held, 'd');
+    ASSERT_TRUE((*file)->WriteAt(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 0).ok());
+    ASSERT_TRUE((*file)->Sync().ok());
+    const uint64_t before = freeNow();
+    Status reserved = (*file)->Preallocate(uint64_t{64} << 20);
+    ASSERT_FALSE(reserved.ok()) << held;
+    EXPECT_EQ(reserved.error().code, kDiskFull) << reserved.message();
+    EXPECT_NE(reserved.message().find(folder->PathOf(name)), std::string::npos) << reserved.message();
+    ASSERT_TRUE((*file)->Close().ok());
+    EXPECT_GE(freeNow() + (64 << 10), before) << "the failed reservation kept space, bytes before " << before;
+    EXPECT_TRUE(kyv::testing::FileText(folder->PathOf(name)) == data) << "the file changed, held " << held;
+  }
+}
+
+// The unfinished file of a stopped job keeps its reservation: a job of
+// another plot that the volume then has no room for is refused before it
+// takes anything, and the stopped job, resumed, completes.
+TEST(RunPlot, AStoppedPlotKeepsItsReservation) {
+  kyv::testing::SmallVolume volume(kyv::testing::SmallVolume::Kind::kTmpfs, 100 << 20);
+  if (!volume.ok()) GTEST_SKIP() << volume.why();
+  PlotOptions first;
+  first.account = 42;
+  first.start = 1000;
+  first.nonces = 256;  // 64 MiB
+  first.path = volume.path();
+  first.memBytes = 64 * poc::kNonceSize;
+  PlotOptions second = first;
+  second.start = 5000;
+  Quiet out;
+  FakeProducer stopping;
+  stopping.failAt = 2;
+  ASSERT_FALSE(RunPlot(first, stopping, out.get(), PatternSource()).ok());
+  ASSERT_TRUE(fs::exists(volume / "42_1000_256.plotting"));
+
+  FakeProducer other;
+  Status refused = RunPlot(second, other, out.get(), PatternSource());
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.message().find("not enough free space in " + volume.path() + ": the plot needs 64 MiB more, "),
+            std::string::npos)
+      << refused.message();
+  EXPECT_TRUE(other.calls.empty());
+  EXPECT_FALSE(fs::exists(volume / "42_5000_256.plotting"));
+
+  FakeProducer resumed;
+  Status done = RunPlot(first, resumed, out.get(), PatternSource());
+  ASSERT_TRUE(done.ok()) << done.message();
+  EXPECT_EQ(resumed.calls.front().first, 1032u) << "the resumed job started over";
+  EXPECT_TRUE(FileHasPattern(volume / "42_1000_256", 1000, 256));
 }
 
 // The front end refuses bad arguments before it creates the producer, the
@@ -291,7 +358,7 @@ TEST(PlotMain, ChecksEveryArgumentBeforeTheProducerExists) {
     EXPECT_NE(status, 0) << c[c.size() - 1];
     EXPECT_EQ(made, 0) << c[5] << " " << c.back();
   }
-  EXPECT_FALSE(fs::exists(dir / "1_8_70368744177663.plotting"));
+  EXPECT_FALSE(fs::exists(dir / poc::UnfinishedPlotFileName({1, 8, 70368744177663})));
 }
 
 }  // namespace

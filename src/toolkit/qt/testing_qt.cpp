@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <QContextMenuEvent>
 #include <QEventLoop>
@@ -107,6 +110,31 @@ std::vector<std::string> NativeDialogButtons(const std::function<void()>& open) 
   return buttons;
 }
 
+void NativePickerTyped(const std::function<void()>& open, const std::string& names) {
+  std::function<void()> type = [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      QTimer::singleShot(10, type);
+      return;
+    }
+    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      edit->setFocus();
+      edit->setText(qt::ToQt(names));
+    }
+    if (auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+      for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+          button->click();
+          return;
+        }
+      }
+    }
+    static_cast<QDialog*>(dialog)->accept();
+  };
+  QTimer::singleShot(10, type);
+  open();
+}
+
 Rect FrameOnScreen(const Window& window) {
   QWidget* w = WidgetOf(window);
   if (w == nullptr) return {};
@@ -124,6 +152,36 @@ Rect ScreenWorkArea(const Window& window) {
 
 void MoveWindowTo(Window& window, int x, int y) {
   if (QWidget* w = WidgetOf(window)) w->move(x, y);
+}
+
+void Minimize(Window& window) {
+  if (QWidget* w = WidgetOf(window)) w->showMinimized();
+}
+
+bool IsMinimized(const Window& window) {
+  QWidget* w = WidgetOf(window);
+  return w != nullptr && w->isMinimized();
+}
+
+bool IsActive(const Window& window) {
+  QWidget* w = WidgetOf(window);
+  return w != nullptr && w->isActiveWindow();
+}
+
+// Without CustomizeWindowHint the system draws its usual title bar, which has
+// the box.
+bool HasMaximizeBox(const Window& window) {
+  QWidget* w = WidgetOf(window);
+  if (w == nullptr) return false;
+  const Qt::WindowFlags flags = w->windowFlags();
+  return !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowMaximizeButtonHint);
+}
+
+// Qt hands the size limits to the window manager, which offers no sizing
+// when they are equal.
+bool HasSizingBorder(const Window& window) {
+  QWidget* w = WidgetOf(window);
+  return w != nullptr && w->minimumSize() != w->maximumSize();
 }
 
 }  // namespace kyv::toolkit::testing

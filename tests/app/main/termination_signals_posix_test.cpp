@@ -40,7 +40,7 @@ TEST(ApplicationSignals, EveryWayOfEndingItEndsTheMiner) {
     ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
     const fs::path previous = fs::current_path();
     fs::current_path(home / "work");
-    ChildProgram app(KYV_APP_PROGRAM, {});
+    ChildProgram app(KYV_MINER_APP, {});
     fs::current_path(previous);
     ASSERT_TRUE(app.process);
 

@@ -5,7 +5,12 @@
 // every byte is written and flushed. After each batch is flushed, the
 // progress record {name}.progress beside it is replaced, so a job started
 // again with the same account, start, count and directory continues after
-// the last flushed batch. Space is allocated up front. Two batch buffers
+// the last flushed batch. The whole file's space is reserved before the
+// job spends anything else (one plotter of a volume after the other, so that
+// of two started together on a disk with room for one, one is refused at
+// once); a resumed file keeps what it holds. None of the three files is
+// ever reached through a link: a link at one of their names is refused with
+// one line ("a link stands where a plot file goes, ..."). Two batch buffers
 // alternate: the producer fills one while a writer thread stores the other;
 // buffers plus the producer's WorkingBytes() stay within memBytes.
 //
@@ -25,6 +30,10 @@
 // with the file; on a mismatch the file keeps its .plotting name, the record
 // is removed (the next run starts over) and the job fails with one line.
 //
+// Each failure a user can cause carries an error code of its own (below,
+// and kDiskFull, kPlotLocked of the plotter's file layer), which the front
+// end turns into its exit status (kyv/poc/plot_failure.h).
+//
 // Call from one thread; RunPlot starts and joins its own threads.
 #pragma once
 
@@ -37,9 +46,17 @@
 
 namespace kyv::plotter {
 
+inline constexpr ErrorCode kPlotFolderMissing{ErrorDomain::kPlotter, 10};
+inline constexpr ErrorCode kPlotNotAFolder{ErrorDomain::kPlotter, 11};
+inline constexpr ErrorCode kPlotFolderNotWritable{ErrorDomain::kPlotter, 12};
+inline constexpr ErrorCode kPlotExists{ErrorDomain::kPlotter, 13};
+inline constexpr ErrorCode kPlotNoSpace{ErrorDomain::kPlotter, 14};
+inline constexpr ErrorCode kPlotNoMemory{ErrorDomain::kPlotter, 15};
+
 // The checks RunPlot makes before it allocates anything (directory, a
-// finished file already there, free space), for a front end to make before
-// it creates its producer. RunPlot makes them again under its lock.
+// finished file already there, a link at one of the plot's names, free
+// space), for a front end to make before it creates its producer. RunPlot
+// makes them again under its lock.
 Status CheckPlotTarget(const PlotOptions& options);
 
 Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* out);

@@ -49,11 +49,26 @@ std::vector<std::string> NativeContextMenu(ListView& list, int x, int y, int cho
 // them (mnemonic marks included), after cancelling it.
 std::vector<std::string> NativeDialogButtons(const std::function<void()>& open);
 
+// Runs `open`, which shows a real directory picker (hooks off), and once it
+// is up types `names` into its name field and presses its OK button, as a
+// user does; a picker that refuses the names (still up a few seconds later)
+// is cancelled.
+void NativePickerTyped(const std::function<void()>& open, const std::string& names);
+
 // The window's frame on the screen and the work area of its screen, in
 // screen pixels.
 Rect FrameOnScreen(const Window& window);
 Rect ScreenWorkArea(const Window& window);
 // Moves the window's frame to (x, y) of the screen.
 void MoveWindowTo(Window& window, int x, int y);
+
+// Minimises the window as its title bar's button does, and what the system
+// says of it: minimised, the active window, and whether its title bar
+// offers the maximise box and its frame the sizing border.
+void Minimize(Window& window);
+bool IsMinimized(const Window& window);
+bool IsActive(const Window& window);
+bool HasMaximizeBox(const Window& window);
+bool HasSizingBorder(const Window& window);
 
 }  // namespace kyv::toolkit::testing
