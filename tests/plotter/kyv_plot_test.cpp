@@ -11,6 +11,7 @@
 
 #include "kyv/platform/system.h"
 #include "kyv/testing/child_program.h"
+#include "kyv/testing/md5.h"
 #include "kyv/testing/scoped_env.h"
 #include "kyv/testing/temp_folder.h"
 
@@ -19,17 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using kyv::testing::ChildProgram;
+using kyv::testing::Md5OfFile;
 using kyv::testing::RunProgram;
 using kyv::testing::TempFolder;
 
 const std::string kPlot = KYV_PLOT_BIN;
 const std::string kAccount = "11424087411148401423";
 const char* kPublishedMd5 = "4f81804ea010744877163a87f56fc225";
-
-std::string Md5Sum(const std::string& file) {
-  const kyv::testing::ProgramResult r = RunProgram("/usr/bin/md5sum", {file});
-  return r.exitCode == 0 ? r.out.substr(0, 32) : "md5sum failed";
-}
 
 bool OneLine(const std::string& err) {
   return !err.empty() && err.back() == '\n' && err.find('\n') == err.size() - 1 &&
@@ -100,7 +97,7 @@ TEST(KyvPlotSlow, ReproducesPublishedPlot) {
     const auto r = RunProgram(kPlot, PublishedPlotArgs(dir, threads, mem));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("\rCPU: 128 nonces done"), std::string::npos);
-    EXPECT_EQ(Md5Sum(dir / (kAccount + "_0_128")), kPublishedMd5) << "-t " << threads << " -mem " << mem;
+    EXPECT_EQ(Md5OfFile(dir / (kAccount + "_0_128")), kPublishedMd5) << "-t " << threads << " -mem " << mem;
   }
 }
 
@@ -128,7 +125,7 @@ TEST(KyvPlotSlow, ResumesAfterKill) {
   const auto r = RunProgram(kPlot, PublishedPlotArgs(dir, "3", "64"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out.find("\rCPU: 0 nonces done"), std::string::npos) << "did not resume: " << r.out;
-  EXPECT_EQ(Md5Sum(dir / (kAccount + "_0_128")), kPublishedMd5);
+  EXPECT_EQ(Md5OfFile(dir / (kAccount + "_0_128")), kPublishedMd5);
   EXPECT_FALSE(fs::exists(record));
 }
 
@@ -151,7 +148,7 @@ TEST(KyvPlotSlow, SecondPlotterOfOneFileRefusesAtOnce) {
       << second.err;
   EXPECT_EQ(second.out, "");
   ASSERT_EQ(firstResult.exitCode, 0) << firstResult.err;
-  EXPECT_EQ(Md5Sum(dir / (kAccount + "_0_128")), kPublishedMd5);
+  EXPECT_EQ(Md5OfFile(dir / (kAccount + "_0_128")), kPublishedMd5);
 }
 
 // The checker over a sound plot, one byte flipped, a truncated copy, a PoC1

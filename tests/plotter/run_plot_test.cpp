@@ -3,9 +3,6 @@
 // memory, write errors).
 #include "kyv/plotter/run_plot.h"
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +15,7 @@
 #include "kyv/poc/plot_file.h"
 #include "kyv/testing/child_program.h"
 #include "kyv/testing/temp_folder.h"
+#include "file_size_limit.h"
 #include "plot_lock.h"
 
 namespace kyv::plotter {
@@ -179,15 +177,12 @@ TEST(RunPlot, WriteFailureIsReported) {
   TempFolder dir;
   FakeProducer producer;
   Quiet out;
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 1 << 20;
-  setrlimit(RLIMIT_FSIZE, &small);
-  Status s = RunPlot(Options(dir, 16, 20), producer, out.get(), PatternSource());
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  Status s = Ok();
+  {
+    ScopedFileSizeLimit limit(1 << 20);
+    if (!limit.active()) GTEST_SKIP() << "this system cannot cap the size of one process's files";
+    s = RunPlot(Options(dir, 16, 20), producer, out.get(), PatternSource());
+  }
   ASSERT_FALSE(s.ok());
   EXPECT_NE(s.message().find("42_1000_16.plotting"), std::string::npos) << s.message();
   EXPECT_NE(s.message().find("File too large"), std::string::npos) << s.message();
