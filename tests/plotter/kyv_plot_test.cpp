@@ -4,13 +4,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "kyv/platform/system.h"
 #include "kyv/testing/child_program.h"
+#include "kyv/testing/line_end.h"
 #include "kyv/testing/md5.h"
 #include "kyv/testing/scoped_env.h"
 #include "kyv/testing/temp_folder.h"
@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using kyv::testing::ChildProgram;
+using kyv::testing::kProgramLineEnd;
 using kyv::testing::Md5OfFile;
 using kyv::testing::RunProgram;
 using kyv::testing::TempFolder;
@@ -29,8 +30,19 @@ const std::string kAccount = "11424087411148401423";
 const char* kPublishedMd5 = "4f81804ea010744877163a87f56fc225";
 
 bool OneLine(const std::string& err) {
-  return !err.empty() && err.back() == '\n' && err.find('\n') == err.size() - 1 &&
-         err.rfind("kyv-plot: ", 0) == 0;
+  return err.ends_with(kProgramLineEnd) && err.find('\n') == err.size() - 1 && err.rfind("kyv-plot: ", 0) == 0;
+}
+
+// The lines of a program's output, without their line ends.
+std::vector<std::string> Lines(const std::string& out) {
+  std::vector<std::string> lines;
+  const std::string end = kProgramLineEnd;
+  for (size_t at = 0; at < out.size();) {
+    const size_t next = out.find(end, at);
+    lines.push_back(out.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    at = next == std::string::npos ? out.size() : next + end.size();
+  }
+  return lines;
 }
 
 std::string TooManyThreads() { return std::to_string(4 * std::thread::hardware_concurrency() + 1); }
@@ -177,15 +189,12 @@ TEST(KyvPlotSlow, CheckerFindsTheBadNonce) {
 
   const auto good = RunProgram(kPlot, {"-check", sound.string()});
   EXPECT_EQ(good.exitCode, 0) << good.err;
-  EXPECT_EQ(good.out, sound.string() + ": ok, 16 sampled nonces match\n");
+  EXPECT_EQ(good.out, sound.string() + ": ok, 16 sampled nonces match" + kProgramLineEnd);
 
   const auto all = RunProgram(kPlot, {"-check", flipped.string(), cut.string(), poc1.string(),
                                    (dir / "1_2_3"), sound.string(), "-samples", "3"});
   EXPECT_EQ(all.exitCode, 1) << all.err;
-  std::istringstream lines(all.out);
-  std::string line;
-  std::vector<std::string> got;
-  while (std::getline(lines, line)) got.push_back(line);
+  const std::vector<std::string> got = Lines(all.out);
   ASSERT_EQ(got.size(), 5u) << all.out;
   // With -samples 3 nonce 9 is sampled only by chance; the flipped file is
   // checked in full below.
@@ -198,7 +207,7 @@ TEST(KyvPlotSlow, CheckerFindsTheBadNonce) {
 
   const auto bad = RunProgram(kPlot, {"-check", flipped.string(), "-samples", "64"});
   EXPECT_EQ(bad.exitCode, 1);
-  EXPECT_EQ(bad.out, flipped.string() + ": 1 of 16 sampled nonces differ, first bad nonce 5009\n");
+  EXPECT_EQ(bad.out, flipped.string() + ": 1 of 16 sampled nonces differ, first bad nonce 5009" + kProgramLineEnd);
 
   const auto usage = RunProgram(kPlot, {"-check", sound.string(), "-samples", "x"});
   EXPECT_EQ(usage.exitCode, 2);

@@ -69,7 +69,7 @@ PlotOptions Options(const TempFolder& dir, uint64_t nonces, uint64_t memNonces) 
 }
 
 // Every scoop of every nonce where the plot format puts it.
-bool FileHasPattern(const fs::path& file, uint64_t start, uint64_t nonces) {
+bool FileHasPattern(const std::string& file, uint64_t start, uint64_t nonces) {
   const std::string data = kyv::testing::FileText(file);
   if (data.size() != poc::PlotFileSize(nonces)) return false;
   for (uint64_t s = 0; s < poc::kScoopsPerNonce; ++s)
@@ -196,7 +196,8 @@ TEST(RunPlot, FinalCheckRefusesAFileThatDoesNotMatchItsRecord) {
   TempFolder dir;
   std::ofstream(dir / "42_1000_40.plotting", std::ios::binary)
       << std::string(poc::PlotFileSize(40), '\0');
-  std::ofstream(dir / "42_1000_40.progress") << "kyv-plot-progress 1 42 1000 40 40\n";
+  // Binary: the record is the plotter's own file, LF-ended on every system.
+  std::ofstream(dir / "42_1000_40.progress", std::ios::binary) << "kyv-plot-progress 1 42 1000 40 40\n";
   FakeProducer producer;
   Quiet out;
   Status s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
@@ -233,7 +234,7 @@ TEST(RunPlot, FinalCheckFindsOneBadByteAndAShortFile) {
   EXPECT_TRUE(fs::exists(dir / "42_1000_40.plotting"));
 
   fs::resize_file(dir / "42_1000_40.plotting", poc::PlotFileSize(40) - 4096);
-  std::ofstream(dir / "42_1000_40.progress") << "kyv-plot-progress 1 42 1000 40 40\n";
+  std::ofstream(dir / "42_1000_40.progress", std::ios::binary) << "kyv-plot-progress 1 42 1000 40 40\n";
   // The allocation extends the short file with zeros (the lost last 4096
   // bytes held scoop 4095 of every nonce, so every sample differs); a file
   // system that cannot allocate keeps it short, and the check says so.
