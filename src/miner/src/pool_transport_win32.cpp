@@ -1,11 +1,11 @@
-// The pool client over WinHTTP, so that TLS, the trusted certificates and
+// The pool client's transport over WinHTTP, so that TLS, the trusted certificates and
 // the proxy are the system's (the Windows certificate store, the user's proxy
 // settings; no TLS library of ours to keep patched).
 //
-// One asynchronous session per client keeps its connections alive between
+// One asynchronous session per transport keeps its connections alive between
 // requests. Each exchange is a WinHttpRequest (winhttp_request_win32.h): every
 // step waits only for what is left of the exchange's deadline, or until
-// Cancel() sets the client's cancel event from any thread, and a step that
+// Cancel() sets the transport's cancel event from any thread, and a step that
 // does not complete in time is abandoned by closing the request. The body is
 // counted as it arrives and asked for no further than one byte past the
 // answer limit; the status line and headers are bounded by WinHTTP's header
@@ -19,13 +19,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "kyv/miner/pool_client.h"
-#include "kyv/miner/pool_limits.h"
-#include "kyv/miner/pool_request.h"
+#include "pool_transport.h"
 #include "winhttp_request_win32.h"
 
 namespace kyv::miner {
 namespace {
+
+using Outcome = TransportOutcome;
 
 class Handle {
  public:
@@ -95,38 +95,94 @@ std::string WinHttpErrorText(DWORD error) {
   return text.empty() ? win32::ErrorText(error) : win32::Narrow(text);
 }
 
-}  // namespace
-
-struct PoolClient::Impl {
-  Impl() : cancel(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-  ~Impl() {
-    connection.reset(nullptr);
-    session.reset(nullptr);
-    if (cancel != nullptr) ::CloseHandle(cancel);
+// The cause of a failed step; some WinHTTP versions (wine's) pass the
+// socket's error on as it is.
+TransportOutcome FailedWith(DWORD error, DWORD secureFlags) {
+  if (error == ERROR_WINHTTP_TIMEOUT || error == WSAETIMEDOUT) return Outcome::Failed(NetCause::kTimedOut);
+  if (IsSecureError(error)) return Outcome::Failed(NetCause::kTls, CertificateRefusal(secureFlags, error));
+  switch (error) {
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+    case WSAECONNREFUSED:
+      return Outcome::Failed(NetCause::kRefused);
+    case ERROR_WINHTTP_CONNECTION_ERROR:
+    case WSAECONNRESET:
+    case WSAECONNABORTED:
+      return Outcome::Failed(NetCause::kReset);
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+    case WSAHOST_NOT_FOUND:
+      return Outcome::Failed(NetCause::kNameNotFound);
+    case WSAENETUNREACH:
+    case WSAEHOSTUNREACH:
+      return Outcome::Failed(NetCause::kUnreachable);
+    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+      return Outcome::Failed(NetCause::kClosed);
+    default:
+      return Outcome::Failed(NetCause::kOther, WinHttpErrorText(error));
   }
-  Impl(const Impl&) = delete;
-  Impl& operator=(const Impl&) = delete;
+}
 
-  Result<PoolAnswer> Exchange(const PoolHttpRequest& request, const std::string& url, const PoolLimits& limits);
+class WinHttpTransport final : public PoolTransport {
+ public:
+  WinHttpTransport() : cancel_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~WinHttpTransport() override {
+    connection_.reset(nullptr);
+    session_.reset(nullptr);
+    if (cancel_ != nullptr) ::CloseHandle(cancel_);
+  }
+  WinHttpTransport(const WinHttpTransport&) = delete;
+  WinHttpTransport& operator=(const WinHttpTransport&) = delete;
 
-  Handle session;
-  Handle connection;
-  bool secure = false;
+  Status Start(const PoolEndpoint& endpoint, const std::string& url);
+
+  TransportOutcome Exchange(const PoolHttpRequest& request, const ExchangeDeadline& deadline,
+                            const PoolLimits& limits, AnswerBuffer& body) override;
+  void Cancel() override { ::SetEvent(cancel_); }
+  void Resume() override { ::ResetEvent(cancel_); }
+
+ private:
+  Handle session_;
+  Handle connection_;
+  bool secure_ = false;
   // Set by Cancel() until Resume(): every wait of an exchange ends on it.
-  HANDLE cancel = nullptr;
+  HANDLE cancel_ = nullptr;
 };
 
-Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, const std::string& url,
-                                              const PoolLimits& limits) {
-  const ExchangeDeadline deadline(limits.exchangeTime);
-  const auto unreachable = [&](NetCause cause, std::string_view detail = {}) {
-    return Fail(UnreachableMessage(request.kind, url, cause, detail), kPoolUnreachable);
-  };
-  if (::WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0) return Fail("request cancelled", kPoolCancelled);
+Status WinHttpTransport::Start(const PoolEndpoint& endpoint, const std::string& url) {
+  const std::wstring wide = win32::Widen(endpoint.schemeHostPort);
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwHostNameLength = static_cast<DWORD>(-1);
+  if (!::WinHttpCrackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts) || parts.dwHostNameLength == 0)
+    return Fail("cannot use pool URL " + url);
+  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
 
-  WinHttpRequest req(deadline, cancel);
-  if (const DWORD error = req.Open(connection.get(), win32::Widen(request.method), win32::Widen(request.target), secure))
-    return unreachable(NetCause::kOther, WinHttpErrorText(error));
+  if (cancel_ == nullptr) return win32::Failure("cannot start WinHTTP", ::GetLastError());
+  secure_ = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  const std::wstring agent = win32::Widen(PoolClient::UserAgent());
+  // The user's proxy settings (Windows 8.1 on); older systems know only
+  // WinHTTP's own setting.
+  HINTERNET session = ::WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                                    WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
+  if (session == nullptr)
+    session = ::WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                            WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
+  if (session == nullptr) return win32::Failure("cannot start WinHTTP", ::GetLastError());
+  session_.reset(session);
+  DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+  ::WinHttpSetOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols);
+  connection_.reset(::WinHttpConnect(session, host.c_str(), parts.nPort, 0));
+  if (connection_.get() == nullptr) return win32::Failure("cannot use pool URL " + url, ::GetLastError());
+  return Ok();
+}
+
+TransportOutcome WinHttpTransport::Exchange(const PoolHttpRequest& request, const ExchangeDeadline& deadline,
+                                            const PoolLimits& limits, AnswerBuffer& body) {
+  if (::WaitForSingleObject(cancel_, 0) == WAIT_OBJECT_0) return Outcome::Cancelled();
+
+  WinHttpRequest req(deadline, cancel_);
+  if (const DWORD error =
+          req.Open(connection_.get(), win32::Widen(request.method), win32::Widen(request.target), secure_))
+    return Outcome::Failed(NetCause::kOther, WinHttpErrorText(error));
   DWORD headerLimit = static_cast<DWORD>(kPoolHeaderLimit);
   ::WinHttpSetOption(req.handle(), WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerLimit, sizeof headerLimit);
   // WinHTTP's own time-outs are the whole budget: they never end an exchange
@@ -136,13 +192,12 @@ Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, co
   DWORD responseMs = static_cast<DWORD>(budget);
   ::WinHttpSetOption(req.handle(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseMs, sizeof responseMs);
 
+  // The session sends the User-Agent.
   std::wstring headers;
   for (const auto& [name, value] : request.headers)
     if (name != "User-Agent") headers += win32::Widen(name + ": " + value + "\r\n");
-  if (request.method == "POST") headers += L"Content-Type: text/plain\r\n";
 
   // The body is asked for no further than one byte past the limit.
-  AnswerBuffer body(limits.answerLimit);
   const size_t wanted = limits.answerLimit + (limits.answerLimit < SIZE_MAX ? 1 : 0);
   size_t received = 0;
   DWORD status = 0;
@@ -167,91 +222,27 @@ Result<PoolAnswer> PoolClient::Impl::Exchange(const PoolHttpRequest& request, co
   const DWORD secureFlags = req.SecureFailureFlags();
   req.Close();
 
-  const DWORD error = step.end == StepEnd::kFailed ? step.error : ERROR_SUCCESS;
-  if (step.end == StepEnd::kCancelled) return Fail("request cancelled", kPoolCancelled);
-  if (body.tooLarge() || error == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW)
-    return Fail(TooLargeMessage(request.kind, url), kPoolBadAnswer);
-  if (step.end == StepEnd::kTimedOut || error == ERROR_WINHTTP_TIMEOUT || error == WSAETIMEDOUT ||
-      (error != ERROR_SUCCESS && deadline.Passed()))
-    return unreachable(NetCause::kTimedOut, TimedOutText(limits.exchangeTime));
-  if (error == ERROR_SUCCESS) return PoolAnswer{static_cast<int>(status), body.text()};
-  if (IsSecureError(error)) return unreachable(NetCause::kTls, CertificateRefusal(secureFlags, error));
-  // Some WinHTTP versions (wine's) pass the socket's error on as it is.
-  switch (error) {
-    case ERROR_WINHTTP_CANNOT_CONNECT:
-    case WSAECONNREFUSED:
-      return unreachable(NetCause::kRefused);
-    case ERROR_WINHTTP_CONNECTION_ERROR:
-    case WSAECONNRESET:
-    case WSAECONNABORTED:
-      return unreachable(NetCause::kReset);
-    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
-    case WSAHOST_NOT_FOUND:
-      return unreachable(NetCause::kNameNotFound);
-    case WSAENETUNREACH:
-    case WSAEHOSTUNREACH:
-      return unreachable(NetCause::kUnreachable);
-    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
-      return unreachable(NetCause::kClosed);
-    default:
-      return unreachable(NetCause::kOther, WinHttpErrorText(error));
+  switch (step.end) {
+    case StepEnd::kDone:
+      return Outcome::Answered(static_cast<int>(status));
+    case StepEnd::kCancelled:
+      return Outcome::Cancelled();
+    case StepEnd::kTimedOut:
+      return Outcome::Failed(NetCause::kTimedOut);
+    case StepEnd::kFailed:
+      break;
   }
+  if (step.error == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW) return Outcome::TooLarge();
+  return FailedWith(step.error, secureFlags);
 }
 
-PoolClient::PoolClient(PoolEndpoint endpoint, ClientIdentity identity, PoolLimits limits)
-    : endpoint_(std::move(endpoint)), identity_(std::move(identity)), limits_(limits) {}
+}  // namespace
 
-PoolClient::~PoolClient() = default;
-
-Result<std::unique_ptr<PoolClient>> PoolClient::Create(const std::string& url, ClientIdentity identity,
-                                                       PoolLimits limits) {
-  auto endpoint = ParsePoolUrl(url);
-  if (!endpoint) return endpoint.error();
-
-  const std::wstring wide = win32::Widen(endpoint->schemeHostPort);
-  URL_COMPONENTS parts{};
-  parts.dwStructSize = sizeof parts;
-  parts.dwHostNameLength = static_cast<DWORD>(-1);
-  if (!::WinHttpCrackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts) || parts.dwHostNameLength == 0)
-    return Fail("cannot use pool URL " + url);
-  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-
-  std::unique_ptr<PoolClient> client(new PoolClient(*endpoint, std::move(identity), limits));
-  client->impl_ = std::make_unique<Impl>();
-  Impl& impl = *client->impl_;
-  if (impl.cancel == nullptr) return win32::Failure("cannot start WinHTTP", ::GetLastError());
-  impl.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-  const std::wstring agent = win32::Widen(UserAgent());
-  // The user's proxy settings (Windows 8.1 on); older systems know only
-  // WinHTTP's own setting.
-  HINTERNET session = ::WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
-                                    WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
-  if (session == nullptr)
-    session = ::WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                            WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
-  if (session == nullptr) return win32::Failure("cannot start WinHTTP", ::GetLastError());
-  impl.session.reset(session);
-  DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
-  ::WinHttpSetOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols);
-  impl.connection.reset(::WinHttpConnect(session, host.c_str(), parts.nPort, 0));
-  if (impl.connection.get() == nullptr) return win32::Failure("cannot use pool URL " + url, ::GetLastError());
-  return client;
+Result<std::unique_ptr<PoolTransport>> OpenPoolTransport(const PoolEndpoint& endpoint, const std::string& url,
+                                                         const PoolLimits&) {
+  auto transport = std::make_unique<WinHttpTransport>();
+  if (Status started = transport->Start(endpoint, url); !started.ok()) return started.error();
+  return std::unique_ptr<PoolTransport>(std::move(transport));
 }
-
-Result<MiningInfo> PoolClient::GetMiningInfo() {
-  return MiningInfoFromAnswer(impl_->Exchange(MiningInfoRequest(endpoint_, identity_, capacityGib_.load()),
-                                              EndpointUrl(endpoint_), limits_));
-}
-
-Result<SubmitReply> PoolClient::SubmitNonce(uint64_t account, uint64_t nonce, uint64_t height, uint64_t deadline,
-                                            const std::string& plotFile) {
-  return SubmitReplyFromAnswer(impl_->Exchange(SubmitNonceRequest(endpoint_, identity_, capacityGib_.load(),
-                                                                  account, nonce, height, deadline, plotFile),
-                                               EndpointUrl(endpoint_), limits_));
-}
-
-void PoolClient::Cancel() { ::SetEvent(impl_->cancel); }
-
-void PoolClient::Resume() { ::ResetEvent(impl_->cancel); }
 
 }  // namespace kyv::miner
