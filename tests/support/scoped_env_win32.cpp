@@ -14,9 +14,10 @@ namespace kyv::testing {
 void SetEnv(const std::string& name, const std::optional<std::string>& value) {
   const std::wstring wide = value ? platform::win32::Widen(*value) : std::wstring();
   const std::wstring wideName = platform::win32::Widen(name);
-  ::SetEnvironmentVariableW(wideName.c_str(), value ? wide.c_str() : nullptr);
-  // An empty value removes the runtime's entry.
+  // The runtime holds no empty values: an empty one removes its entry, and
+  // the block's too, which the block's own call after it puts back.
   ::_wputenv_s(wideName.c_str(), wide.c_str());
+  ::SetEnvironmentVariableW(wideName.c_str(), value ? wide.c_str() : nullptr);
 }
 
 }  // namespace kyv::testing
