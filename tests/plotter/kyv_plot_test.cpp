@@ -121,6 +121,7 @@ TEST(KyvPlotSlow, ResumesAfterKill) {
     const std::string text = kyv::testing::FileText(record);
     return !text.empty() && text.find(" 128 0\n") == std::string::npos;
   };
+  kyv::testing::ProgramResult killed;
   {
     // -t 1 -mem 12: up to 8 MiB of hashing scratch, two buffers of 8 nonces.
     ChildProgram plotting(kPlot, PublishedPlotArgs(dir, "1", "12"));
@@ -129,9 +130,10 @@ TEST(KyvPlotSlow, ResumesAfterKill) {
     while (!flushed() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     plotting.Kill();
-    plotting.Wait();
+    killed = plotting.Wait();
   }
-  ASSERT_TRUE(flushed()) << "no batch was flushed before the deadline";
+  ASSERT_TRUE(flushed()) << "no batch was flushed before the deadline; the plotter said: " << killed.out
+                         << killed.err;
   EXPECT_FALSE(fs::exists(dir / (kAccount + "_0_128")));
 
   const auto r = RunProgram(kPlot, PublishedPlotArgs(dir, "3", "64"));
