@@ -9,6 +9,7 @@
 #include "kyv/miner/settings.h"
 #include "kyv/miner/version.h"
 #include "kyv/poc/simd.h"
+#include "kyv/settings/keys.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr const char* kUsage =
     "  -h        show this help\n"
     "  -V        show the version\n";
 
-kyv::miner::LogPattern PatternOrDefault(const std::string& text, const char* fallback, std::string& warning) {
+kyv::miner::LogPattern PatternOrDefault(const std::string& text, const std::string& fallback, std::string& warning) {
   auto pattern = kyv::miner::LogPattern::Compile(text);
   if (pattern) return *pattern;
   warning = pattern.message() + "; using the default pattern";
@@ -28,7 +29,7 @@ kyv::miner::LogPattern PatternOrDefault(const std::string& text, const char* fal
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string config = "config.yaml";
+  std::string config(kyv::settings::kFileName);
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "-h" || arg == "--help") {
@@ -56,17 +57,18 @@ int main(int argc, char** argv) {
   kyv::miner::Logger log;
   std::string consoleWarning, fileWarning;
   log.AddSink(kyv::miner::MakeConsoleSink(
-      PatternOrDefault(settings->console_log_pattern, kyv::miner::kDefaultConsolePattern, consoleWarning)));
+      PatternOrDefault(settings->consoleLogPattern, kyv::miner::DefaultConsolePattern(), consoleWarning)));
   std::string sizeWarning;
-  const uint64_t log_bytes = kyv::miner::LogFileLimitBytes(settings->logfile_max_size, sizeWarning);
+  const uint64_t log_bytes = kyv::miner::LogFileLimitBytes(settings->logfileMaxSize, sizeWarning);
   auto file = kyv::miner::RollingFile::Open("log", log_bytes,
-                                            static_cast<int>(std::min<int64_t>(settings->logfile_max_count, 1000)));
+                                            static_cast<int>(settings->logfileMaxCount));
   auto filePattern =
-      PatternOrDefault(settings->logfile_log_pattern, kyv::miner::kDefaultLogfilePattern, fileWarning);
+      PatternOrDefault(settings->logfileLogPattern, kyv::miner::DefaultLogfilePattern(), fileWarning);
   if (file) log.AddSink(kyv::miner::MakeFileSink(filePattern, std::move(*file)));
+  for (const std::string& warning : settings->warnings) log.Warn(warning);
   if (!sizeWarning.empty()) log.Warn(sizeWarning);
-  if (!consoleWarning.empty()) log.Warn("console_log_pattern: " + consoleWarning);
-  if (!fileWarning.empty()) log.Warn("logfile_log_pattern: " + fileWarning);
+  if (!consoleWarning.empty()) log.Warn(std::string(kyv::settings::KeyName(kyv::settings::Key::kConsoleLogPattern)) + ": " + consoleWarning);
+  if (!fileWarning.empty()) log.Warn(std::string(kyv::settings::KeyName(kyv::settings::Key::kLogfileLogPattern)) + ": " + fileWarning);
   if (!file) log.Warn(file.message() + "; logging to the console only");
 
   if (auto simd = kyv::poc::InitSimdFromEnv(); !simd) log.Warn(simd.message());

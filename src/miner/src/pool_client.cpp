@@ -19,7 +19,8 @@ Result<std::unique_ptr<PoolClient>> PoolClient::Create(const std::string& url, C
                                                        PoolLimits limits) {
   auto endpoint = ParsePoolUrl(url);
   if (!endpoint) return endpoint.error();
-  auto transport = OpenPoolTransport(*endpoint, url, limits);
+  // Errors name the endpoint, never the URL as given (it may hold a password).
+  auto transport = OpenPoolTransport(*endpoint, EndpointUrl(*endpoint), limits);
   if (!transport) return transport.error();
   std::unique_ptr<PoolClient> client(new PoolClient(*endpoint, std::move(identity), limits));
   client->transport_ = std::move(*transport);

@@ -57,7 +57,8 @@ class PoolTransport {
   virtual void Resume() = 0;
 };
 
-// The system's transport to the endpoint; `url` names it in errors.
+// The system's transport to the endpoint; `url` (EndpointUrl) names it in
+// errors.
 Result<std::unique_ptr<PoolTransport>> OpenPoolTransport(const PoolEndpoint& endpoint, const std::string& url,
                                                          const PoolLimits& limits);
 
