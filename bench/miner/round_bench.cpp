@@ -205,22 +205,22 @@ int main(int argc, char** argv) {
   opt.hashPieceBytes =
       size_t{EnvNumber("KYV_BENCH_PIECE_KIB", static_cast<unsigned>(opt.hashPieceBytes >> 10))} << 10;
   const unsigned workers = EnvNumber("KYV_BENCH_WORKERS", kyv::platform::LogicalProcessorCount());
-  HashPool::Options pool_options;
-  pool_options.hashNice = static_cast<int>(EnvNumber("KYV_BENCH_NICE", pool_options.hashNice));
-  pool_options.pollers = EnvNumber("KYV_BENCH_POLLERS", pool_options.pollers);
+  HashPool::Options poolOptions;
+  poolOptions.hashNice = static_cast<int>(EnvNumber("KYV_BENCH_NICE", poolOptions.hashNice));
+  poolOptions.pollers = EnvNumber("KYV_BENCH_POLLERS", poolOptions.pollers);
   std::printf("plots: %s TiB in %zu files, listed %d times, %u hashing threads (nice +%d, %u polling), %u reads "
               "of %zu KiB in flight per drive\n",
-              FormatTiB(set.total_bytes).c_str(), set.dirs.at(0).files.size(), repeat, workers, pool_options.hashNice,
-              pool_options.pollers, opt.readsInFlight, opt.chunkBytes >> 10);
-  HashPool pool(workers, pool_options);
+              FormatTiB(set.totalBytes).c_str(), set.dirs.at(0).files.size(), repeat, workers, poolOptions.hashNice,
+              poolOptions.pollers, opt.readsInFlight, opt.chunkBytes >> 10);
+  HashPool pool(workers, poolOptions);
   if (roundOnly) {
     const double t = MineRound(set, 1234, pool, opt).seconds;
     std::printf("round: %.3f s, peak RSS %ld KiB\n", t, kyv::bench::PeakRssKiB());
     return 0;
   }
   const int reps = argc > 3 ? std::stoi(argv[3]) : 3;
-  RoundOptions read_only = opt;
-  read_only.hash = false;
+  RoundOptions readOnly = opt;
+  readOnly.hash = false;
   const double readers = static_cast<double>(set.drives.size() * std::max(1u, opt.readsInFlight));
   double directTotal = 0, roundTotal = 0, unhashedTotal = 0;
   std::vector<double> ratios, unhashedRatios;
@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
       switch ((i + k) % 3) {
         case 0: d = DirectReadOnly(set, scoop, opt); break;
         case 1: r = MineRound(set, (scoop + 1365) % 4096, pool, opt); break;
-        default: u = MineRound(set, (scoop + 2730) % 4096, pool, read_only); break;
+        default: u = MineRound(set, (scoop + 2730) % 4096, pool, readOnly); break;
       }
     }
     const double busy = readers * static_cast<double>(r.stats.elapsedUs);

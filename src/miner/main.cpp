@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
   log.AddSink(kyv::miner::MakeConsoleSink(
       PatternOrDefault(settings->consoleLogPattern, kyv::miner::DefaultConsolePattern(), consoleWarning)));
   std::string sizeWarning;
-  const uint64_t log_bytes = kyv::miner::LogFileLimitBytes(settings->logfileMaxSize, sizeWarning);
-  auto file = kyv::miner::RollingFile::Open("log", log_bytes,
+  const uint64_t logBytes = kyv::miner::LogFileLimitBytes(settings->logfileMaxSize, sizeWarning);
+  auto file = kyv::miner::RollingFile::Open("log", logBytes,
                                             static_cast<int>(settings->logfileMaxCount));
   auto filePattern =
       PatternOrDefault(settings->logfileLogPattern, kyv::miner::DefaultLogfilePattern(), fileWarning);

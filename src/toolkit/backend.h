@@ -78,7 +78,7 @@ bool WakeUiThread();
 // Runs the function RunOnUiThread parked, if any; extra calls do nothing.
 void RunPendingUiCall();
 
-// Runs the native event loop until QuitEventLoop is called.
+// Runs the native event loop until QuitNativeEventLoop is called.
 void RunNativeEventLoop();
 void QuitNativeEventLoop();
 

@@ -42,7 +42,7 @@ TEST(PlotScan, KeepsFinishedPoc2FilesOnly) {
   EXPECT_FALSE(set.dirs[1].usable);
   EXPECT_EQ(set.drives.size(), 1u);
   EXPECT_EQ(set.drives[0].size(), 2u);
-  EXPECT_EQ(set.total_bytes, 3u * 262144);
+  EXPECT_EQ(set.totalBytes, 3u * 262144);
   ASSERT_EQ(set.warnings.size(), 3u);
   EXPECT_NE(set.warnings[0].text.find("123_9_3"), std::string::npos) << set.warnings[0].text;
   EXPECT_NE(set.warnings[1].text.find("missing"), std::string::npos) << set.warnings[1].text;
@@ -71,7 +71,7 @@ TEST(PlotScan, ThePlotsOfAFolderListedUnderSeveralNamesCountOnce) {
   if (p.string().front() == '/') names.push_back("/" + p.string());  // //p names p on POSIX
 
   const PlotSet set = ScanPlotDirs(names);
-  EXPECT_EQ(set.total_bytes, 3u * 262144);
+  EXPECT_EQ(set.totalBytes, 3u * 262144);
   ASSERT_EQ(set.drives.size(), 1u);
   ASSERT_EQ(set.drives[0].size(), 2u);
   EXPECT_EQ(set.drives[0][0].name, "7_0_2");

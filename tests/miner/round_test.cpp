@@ -73,7 +73,7 @@ TEST(Round, PublishedVectorsThroughTheMiner) {
     testing::TempFolder dir("vector");
     testing::WritePlot(dir / "plots", v.account, v.nonce, 1);
     const PlotSet plots = ScanPlotDirs({dir / "plots"});
-    ASSERT_EQ(plots.total_bytes, 262144u);
+    ASSERT_EQ(plots.totalBytes, 262144u);
     const RoundParams params = ParamsFromPool(v.sig, v.height, v.baseTarget);
     EXPECT_EQ(params.scoop, v.scoop);
     Logger log;
@@ -86,7 +86,7 @@ TEST(Round, PublishedVectorsThroughTheMiner) {
     ASSERT_EQ(sink.best.count(v.account), 1u);
     EXPECT_EQ(sink.best[v.account].nonce, v.nonce);
     EXPECT_EQ(sink.best[v.account].deadline, v.deadline);
-    EXPECT_EQ(sink.stats.bytes_read, 64u);
+    EXPECT_EQ(sink.stats.bytesRead, 64u);
   }
 }
 
@@ -138,7 +138,7 @@ TEST(Round, FindsTheBestDeadlineOfEveryAccount) {
       EXPECT_EQ(sink.best[account].deadline, best.first) << account << " with " << setup.readsInFlight << " readers";
       EXPECT_EQ(sink.best[account].nonce, best.second) << account << " with " << setup.readsInFlight << " readers";
     }
-    EXPECT_EQ(sink.stats.bytes_read, (70u + 5u + 20u) * 64u);
+    EXPECT_EQ(sink.stats.bytesRead, (70u + 5u + 20u) * 64u);
   }
 }
 
@@ -216,7 +216,7 @@ TEST(Round, NoPlotsFinishesAtOnce) {
   HashPool pool(1);
   Round round(RoundParams{}, {}, RoundOptions{}, pool, log, sink.OnFound(), sink.OnDone());
   ASSERT_TRUE(sink.Wait());
-  EXPECT_EQ(sink.stats.bytes_read, 0u);
+  EXPECT_EQ(sink.stats.bytesRead, 0u);
   EXPECT_TRUE(round.Done());
 }
 

@@ -19,11 +19,11 @@ Result<FileInfo> StatPath(const std::string& path) {
   ::CloseHandle(h);
   if (!ok) return win32::Failure(path, error);
   FileInfo info;
-  info.is_directory = (st.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  info.isRegular = !info.is_directory && (st.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
+  info.isDirectory = (st.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  info.isRegular = !info.isDirectory && (st.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
   info.size = (static_cast<uint64_t>(st.nFileSizeHigh) << 32) | st.nFileSizeLow;
   info.device = st.dwVolumeSerialNumber;
-  info.file_id = (static_cast<uint64_t>(st.nFileIndexHigh) << 32) | st.nFileIndexLow;
+  info.fileId = (static_cast<uint64_t>(st.nFileIndexHigh) << 32) | st.nFileIndexLow;
   info.modified = static_cast<int64_t>((static_cast<uint64_t>(st.ftLastWriteTime.dwHighDateTime) << 32) |
                                        st.ftLastWriteTime.dwLowDateTime);
   return info;

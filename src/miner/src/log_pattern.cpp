@@ -15,8 +15,8 @@ struct LogPattern::Node {
   Kind kind = Kind::kLiteral;
   std::string text;  // the literal, or the date format
   std::vector<Node> children;
-  size_t min_width = 0;
-  size_t max_width = std::numeric_limits<size_t>::max();
+  size_t minWidth = 0;
+  size_t maxWidth = std::numeric_limits<size_t>::max();
   bool padLeft = false;
 };
 
@@ -121,12 +121,12 @@ class Parser {
       ++pos_;
       if (Peek() == '<' || Peek() == '>') node.padLeft = p_[pos_++] == '>';
       auto width = Number();
-      if (width) node.min_width = *width;
+      if (width) node.minWidth = *width;
       if (Peek() == '.') {
         ++pos_;
         auto max = Number();
         if (!max) return Fail("missing precision in log pattern at " + std::to_string(begin));
-        node.max_width = *max;
+        node.maxWidth = *max;
       }
     }
     if (Peek() != '}') return Fail("unclosed placeholder in log pattern at " + std::to_string(begin));
@@ -192,12 +192,12 @@ void RenderNode(const Node& node, const LogRecord& r, std::string& out) {
     case Node::Kind::kNewline: out += kLineEnd; break;
     case Node::Kind::kGroup: RenderNodes(node.children, r, out); break;
   }
-  if (node.min_width == 0 && node.max_width == std::numeric_limits<size_t>::max()) return;
+  if (node.minWidth == 0 && node.maxWidth == std::numeric_limits<size_t>::max()) return;
   size_t points = 0;
-  const size_t keep = PrefixBytes(std::string_view(out).substr(start), node.max_width, points);
+  const size_t keep = PrefixBytes(std::string_view(out).substr(start), node.maxWidth, points);
   out.resize(start + keep);
-  if (points < node.min_width) {
-    const size_t pad = node.min_width - points;
+  if (points < node.minWidth) {
+    const size_t pad = node.minWidth - points;
     if (node.padLeft) out.insert(start, pad, ' ');
     else out.append(pad, ' ');
   }

@@ -32,7 +32,7 @@ void LogPlots(Logger& log, const PlotSet& plots, const std::vector<ScanWarning>&
     log.Info("path=" + d.dir + ", files=" + std::to_string(d.files.size()) + ", size=" + FormatTiB(d.bytes) +
              " TiB");
   log.Info("plot files loaded: total drives=" + std::to_string(plots.drives.size()) +
-           ", total capacity=" + FormatTiB(plots.total_bytes) + " TiB");
+           ", total capacity=" + FormatTiB(plots.totalBytes) + " TiB");
 }
 
 bool SamePlots(const PlotSet& a, const PlotSet& b) { return a.dirs == b.dirs && a.warnings == b.warnings; }
@@ -111,7 +111,7 @@ int Miner::Run() {
         PlotSet rescanned = ScanPlotDirs(settings_.plotDirs);
         if (!SamePlots(rescanned, plots)) LogPlots(log_, rescanned, plots.warnings);
         plots = std::move(rescanned);
-        const uint64_t gib = plots.total_bytes >> 30;
+        const uint64_t gib = plots.totalBytes >> 30;
         (*poll)->SetCapacityGiB(gib);
         submitClient->SetCapacityGiB(gib);
         RoundParams params{info->height, info->gensig, info->baseTarget,
@@ -119,7 +119,7 @@ int Miner::Run() {
         log_.Info("new block: height=" + std::to_string(params.height) + ", scoop=" + std::to_string(params.scoop));
         round = std::make_unique<Round>(
             params, plots.drives, options, hashing, log_, [&submitter](const Found& f) { submitter.Offer(f); },
-            [this](const RoundStats& s) { log_.Info(RoundFinishedMessage(s.bytes_read, s.elapsedUs)); });
+            [this](const RoundStats& s) { log_.Info(RoundFinishedMessage(s.bytesRead, s.elapsedUs)); });
       }
     }
     if (!WaitFor(settings_.getMiningInfoInterval)) break;

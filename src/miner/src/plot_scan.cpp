@@ -28,21 +28,21 @@ struct Seen {
   // tells nothing apart, and then only equal names are equal.
   static const std::string* First(std::map<Key, std::string>& seen, const FileInfo& info,
                                   const std::string& what) {
-    if (info.file_id == 0) return nullptr;
-    auto [it, added] = seen.emplace(Key{info.device, info.file_id}, what);
+    if (info.fileId == 0) return nullptr;
+    auto [it, added] = seen.emplace(Key{info.device, info.fileId}, what);
     return added ? nullptr : &it->second;
   }
 };
 
 // The subject of a warning about a file: its path and what it is now.
 std::string FileSubject(const std::string& path, const FileInfo& info) {
-  return path + "\n" + std::to_string(info.device) + ":" + std::to_string(info.file_id) + ":" +
+  return path + "\n" + std::to_string(info.device) + ":" + std::to_string(info.fileId) + ":" +
          std::to_string(info.size) + ":" + std::to_string(info.modified);
 }
 
 void ScanOne(PlotDir& d, Seen& seen, std::vector<ScanWarning>& warnings) {
   auto info = StatPath(d.dir);
-  if (!info || !info->is_directory) {
+  if (!info || !info->isDirectory) {
     warnings.push_back({"plot directory not found: " + d.dir, d.dir});
     return;
   }
@@ -117,7 +117,7 @@ PlotSet ScanPlotDirs(const std::vector<std::string>& dirs) {
       auto& drive = set.drives[pos->second];
       drive.insert(drive.end(), d.files.begin(), d.files.end());
     }
-    set.total_bytes += d.bytes;
+    set.totalBytes += d.bytes;
     set.dirs.push_back(std::move(d));
   }
   return set;

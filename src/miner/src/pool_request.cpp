@@ -11,7 +11,7 @@ std::vector<std::pair<std::string, std::string>> Headers(const ClientIdentity& i
   if (identity.sendProxyDetails) {
     h.emplace_back("X-Miner", PoolClient::UserAgent());
     h.emplace_back("X-Capacity", std::to_string(capacityGib));
-    h.emplace_back("X-Minername", identity.host_name);
+    h.emplace_back("X-Minername", identity.hostName);
   }
   return h;
 }

@@ -35,7 +35,7 @@ struct DriveState {
   size_t files = 0;
   size_t nextFile = 0;  // the reading cursor, guarded by State::mu
   uint64_t nextNonce = 0;
-  size_t buffer_bytes = 0;
+  size_t bufferBytes = 0;
   std::vector<HashPool::Buffer> buffers;
   std::unique_ptr<std::atomic<unsigned>[]> piecesLeft;  // per buffer: hashing tasks still running
   std::vector<size_t> free;                              // guarded by State::mu
@@ -82,7 +82,7 @@ struct Round::State {
   size_t work = 0;  // running readers + buffers being hashed + the constructor's hold
   bool done = false;
   std::atomic<bool> abandoned{false};
-  std::atomic<uint64_t> bytes_read{0};
+  std::atomic<uint64_t> bytesRead{0};
   std::atomic<uint64_t> readingNs{0};
   std::atomic<uint64_t> bufferWaitNs{0};
 
@@ -152,7 +152,7 @@ struct Round::State {
     }
     if (finished && onDone) {
       const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-      onDone(RoundStats{bytes_read.load(), static_cast<uint64_t>(us.count()), readingNs.load() / 1000,
+      onDone(RoundStats{bytesRead.load(), static_cast<uint64_t>(us.count()), readingNs.load() / 1000,
                          bufferWaitNs.load() / 1000});
     }
     std::lock_guard lock(mu);
@@ -194,7 +194,7 @@ struct Round::State {
     }
     if (slot.chunksLeft.fetch_sub(1) == 1) slot.reader.reset();  // nobody else uses it now
     if (!ok) return false;
-    bytes_read += chunk.count * poc::kScoopSize;
+    bytesRead += chunk.count * poc::kScoopSize;
     const size_t pieces = (chunk.count + pieceNonces - 1) / pieceNonces;
     drives[d].piecesLeft[b].store(static_cast<unsigned>(pieces));
     {
@@ -259,10 +259,10 @@ struct Round::State {
       chunks += ChunkCount(f, chunkNonces);
       largest = static_cast<size_t>(std::max<uint64_t>(largest, std::min(f.id.nonces, chunkNonces)));
     }
-    drive.buffer_bytes = largest * poc::kScoopSize + 2 * kDirectAlignment;
+    drive.bufferBytes = largest * poc::kScoopSize + 2 * kDirectAlignment;
     const uint64_t count = std::min<uint64_t>(buffers, chunks);
     for (uint64_t i = 0; i < count; ++i) {
-      auto buffer = pool.TakeBuffer(drive.buffer_bytes);
+      auto buffer = pool.TakeBuffer(drive.bufferBytes);
       if (!buffer.data) break;
       drive.free.push_back(drive.buffers.size());
       drive.buffers.push_back(std::move(buffer));

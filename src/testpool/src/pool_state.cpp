@@ -34,7 +34,7 @@ Number Param(const std::multimap<std::string, std::string>& params, const std::s
 }
 
 
-json NumberJson(uint64_t v, bool as_number) { return as_number ? json(v) : json(std::to_string(v)); }
+json NumberJson(uint64_t v, bool asNumber) { return asNumber ? json(v) : json(std::to_string(v)); }
 
 template <typename T>
 void Keep(std::deque<T>& d, T item) {

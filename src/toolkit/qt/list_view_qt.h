@@ -1,6 +1,7 @@
 // The list view of the Qt backend: a QTableWidget in report style, drawing
-// the list's model (list_view.h) and reporting the user's selection and
-// edits back to it. Thread: UI thread only.
+// the list's model (list_model.h, handed over by list_view.cpp) and
+// reporting the user's selection and edits back to it. Thread: UI thread
+// only.
 #pragma once
 
 #include <QWidget>

@@ -16,10 +16,10 @@ namespace kyv::miner {
 
 struct FileInfo {
   bool isRegular = false;
-  bool is_directory = false;
+  bool isDirectory = false;
   uint64_t size = 0;
   uint64_t device = 0;
-  uint64_t file_id = 0;
+  uint64_t fileId = 0;
   int64_t modified = 0;
 };
 

@@ -60,7 +60,7 @@ struct ScanWarning {
 struct PlotSet {
   std::vector<PlotDir> dirs;
   std::vector<std::vector<PlotFile>> drives;  // one entry per device
-  uint64_t total_bytes = 0;
+  uint64_t totalBytes = 0;
   std::vector<ScanWarning> warnings;
 };
 

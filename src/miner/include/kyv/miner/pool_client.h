@@ -62,7 +62,7 @@ Result<PoolEndpoint> ParsePoolUrl(const std::string& url);
 
 struct ClientIdentity {
   bool sendProxyDetails = false;
-  std::string host_name;
+  std::string hostName;
 };
 
 class PoolClient {

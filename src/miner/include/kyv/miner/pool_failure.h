@@ -1,8 +1,9 @@
 // How a failed pool request is named in the log, whatever the platform.
 //
-// Each platform's client maps its own errors to a NetCause (POSIX errno
-// values through CauseOfErrno; WinHTTP codes on Windows) and builds its error
-// messages here, so that every client says the same thing: the request kind,
+// Each platform's transport (pool_transport.h) maps its own errors to a
+// NetCause (POSIX errno values through CauseOfError; WinHTTP codes on
+// Windows) and the pool client builds its error messages here, so that every
+// platform says the same thing: the request kind,
 // the URL and the cause, e.g. "getMiningInfo: cannot reach the pool at
 // http://pool:8080: connection refused". Outages are tracked per request
 // kind, each with its own recovery line.

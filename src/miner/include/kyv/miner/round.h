@@ -63,7 +63,7 @@ struct Found {
 };
 
 struct RoundStats {
-  uint64_t bytes_read = 0;  // scoop data, without alignment slack
+  uint64_t bytesRead = 0;  // scoop data, without alignment slack
   uint64_t elapsedUs = 0;
   // Summed over the round's readers: time inside reads, and time waiting for
   // a free buffer (hashing behind); with readsInFlight readers per drive,
