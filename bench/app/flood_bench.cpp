@@ -48,14 +48,16 @@ double RssMegabytes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (!kyv::platform::GetEnvironmentVariable("QT_QPA_PLATFORM"))
+    (void)kyv::platform::SetEnvironmentVariable("QT_QPA_PLATFORM", "offscreen");
   const fs::path home = fs::temp_directory_path() / ("kyv-flood-" + std::to_string(::getpid()));
   fs::create_directories(home / "miner");
   fs::create_directories(home / "work");
   fs::copy_file(KYV_FLOOD_MINER, home / "miner" / "scavenger.exe", fs::copy_options::overwrite_existing);
-  setenv("HOME", home.c_str(), 1);
+  (void)kyv::platform::SetEnvironmentVariable("HOME", home.string());
   fs::current_path(home / "work");
-  const long lines = std::getenv("KYV_FLOOD_LINES") ? std::atol(std::getenv("KYV_FLOOD_LINES")) : 100000;
+  const auto linesText = kyv::platform::GetEnvironmentVariable("KYV_FLOOD_LINES");
+  const long lines = linesText ? std::atol(linesText->c_str()) : 100000;
 
   auto& settings = kyv::config::CurrentConfig();
   for (int i = 0; i < 7; ++i) settings.PlotDirs.push_back("/plots/" + std::to_string(i));

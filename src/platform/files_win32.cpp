@@ -15,7 +15,7 @@ namespace {
 
 using detail::LastErrorFailure;
 using detail::ScopedHandle;
-using detail::Widen;
+using detail::SystemPath;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -46,7 +46,7 @@ std::string TemporaryName(const std::string& path, unsigned attempt) {
 
 Result<std::string> ReadWholeFile(const std::string& path) {
   if (HasZeroByte(path)) return ZeroByteFailure(path);
-  ScopedHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+  ScopedHandle file(::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return LastErrorFailure(path, ::GetLastError());
   std::string content;
@@ -67,7 +67,7 @@ Result<std::string> ReadRegularFile(const std::string& path, std::size_t maxByte
   };
   // Backup semantics open a folder too, so that it is refused by its type
   // like a device or a pipe, not with "access denied".
-  ScopedHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+  ScopedHandle file(::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid()) return LastErrorFailure(path, ::GetLastError());
   if (::GetFileType(file.get()) != FILE_TYPE_DISK) return notRegular();
@@ -97,8 +97,8 @@ Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   ScopedHandle file;
   for (unsigned attempt = 0; !file.valid() && attempt < 100; ++attempt) {
     temporary = TemporaryName(path, attempt);
-    file.reset(::CreateFileW(Widen(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                             nullptr));
+    file.reset(::CreateFileW(SystemPath(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
     const DWORD error = ::GetLastError();
     if (!file.valid() && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
       return LastErrorFailure(path, error);
@@ -106,8 +106,8 @@ Status ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   }
   if (!file.valid()) return LastErrorFailure(path, ERROR_FILE_EXISTS);
 
-  const std::wstring wideTemporary = Widen(temporary);
-  const std::wstring widePath = Widen(path);
+  const std::wstring wideTemporary = SystemPath(temporary);
+  const std::wstring widePath = SystemPath(path);
   Status status = WriteAll(file.get(), bytes, path);
   if (status.ok() && !::FlushFileBuffers(file.get())) status = LastErrorFailure(path, ::GetLastError());
   if (status.ok() && !file.Close()) status = LastErrorFailure(path, ::GetLastError());
@@ -136,7 +136,7 @@ Status WriteWholeFile(const std::string& path, std::string_view bytes, unsigned 
   if (HasZeroByte(path)) return ZeroByteFailure(path);
   // OPEN_ALWAYS and then truncating keeps an existing file's attributes and
   // security, as a rewrite in place should; a new file is an ordinary one.
-  ScopedHandle file(::CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+  ScopedHandle file(::CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return LastErrorFailure(path, ::GetLastError());
   if (!::SetEndOfFile(file.get())) return LastErrorFailure(path, ::GetLastError());
@@ -151,13 +151,13 @@ bool IsDiskFull(const Error& err) {
 
 bool PathExists(const std::string& path) {
   if (path.empty() || HasZeroByte(path)) return false;
-  return ::GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return ::GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 Status CreateDirectory(const std::string& path, unsigned /*mode: no meaning here*/) {
   if (path.empty()) return Fail("create folder: the path is empty", WindowsCode(ERROR_PATH_NOT_FOUND));
   if (HasZeroByte(path)) return ZeroByteFailure(path);
-  if (!::CreateDirectoryW(Widen(path).c_str(), nullptr)) return LastErrorFailure(path, ::GetLastError());
+  if (!::CreateDirectoryW(SystemPath(path).c_str(), nullptr)) return LastErrorFailure(path, ::GetLastError());
   return Ok();
 }
 

@@ -15,7 +15,7 @@ namespace kyv::platform {
 namespace {
 
 using detail::LastErrorFailure;
-using detail::Widen;
+using detail::SystemPath;
 
 constexpr int kAttempts = 3;
 
@@ -60,7 +60,7 @@ Status WriteAndHoldFile(const std::string& path, std::string_view bytes, unsigne
   ReleaseLocked(holds, path);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (Status written = WriteWholeFile(path, bytes, mode); !written.ok()) return written;
-    HANDLE file = ::CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE file = ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();

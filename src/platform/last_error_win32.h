@@ -18,6 +18,7 @@
 namespace kyv::platform::detail {
 
 using win32::Narrow;
+using win32::SystemPath;
 using win32::Widen;
 
 inline Error LastErrorFailure(std::string_view subject, DWORD error) { return win32::Failure(subject, error); }

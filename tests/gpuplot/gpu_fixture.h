@@ -1,5 +1,6 @@
 // Shared helpers of the GPU plotter's tests: whether an OpenCL device is
-// there to test on, the small work sizes the tests use, and MD5.
+// there to test on, the small work sizes the tests use, and MD5
+// (kyv/testing/md5.h).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "kyv/gpuplot/devices_file.h"
+#include "kyv/testing/md5.h"
 
 namespace kyv::testing {
 
@@ -16,9 +18,6 @@ bool HaveOpenClDevice();
 // Small batches so that a test computes few nonces: 16 work items in
 // groups of 2, hashes in calls of 3000 (three calls per batch).
 gpuplot::DeviceConfig SmallDevice();
-
-// MD5 in lower-case hex, from the system's library (md5_<platform>.cpp).
-std::string Md5Hex(std::span<const uint8_t> bytes);
 
 }  // namespace kyv::testing
 

@@ -1,5 +1,6 @@
 // Windows implementation of the plotter's file-system calls, through the W
-// calls with UTF-8 paths converted to UTF-16 (either separator works).
+// calls with UTF-8 paths converted by win32::SystemPath (UTF-16, the long
+// form past MAX_PATH; either separator works).
 #include "kyv/platform/windows_api.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@
 namespace kyv::plotter {
 namespace {
 
-using platform::win32::Widen;
+using platform::win32::SystemPath;
 
 constexpr DWORD kShareRead = FILE_SHARE_READ | FILE_SHARE_DELETE;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -110,11 +111,12 @@ class Win32PlotFile final : public PlotFile {
 
 // For looking at a file another handle of ours may be writing.
 HANDLE OpenExisting(const std::string& path, DWORD access) {
-  return ::CreateFileW(Widen(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return ::CreateFileW(SystemPath(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
 }
 
 HANDLE OpenForWriting(const std::string& path, DWORD disposition) {
-  return ::CreateFileW(Widen(path).c_str(), GENERIC_WRITE | GENERIC_READ, kShareRead, nullptr, disposition,
+  return ::CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE | GENERIC_READ, kShareRead, nullptr, disposition,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -127,7 +129,7 @@ Result<std::unique_ptr<PlotFile>> OpenPlotFile(const std::string& path) {
 }
 
 PathKind GetPathKind(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesW(Widen(path).c_str());
+  const DWORD attributes = ::GetFileAttributesW(SystemPath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kMissing;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::kDirectory;
   if (attributes & FILE_ATTRIBUTE_DEVICE) return PathKind::kOther;
@@ -139,7 +141,7 @@ PathKind GetPathKind(const std::string& path) {
 bool IsWritableDirectory(const std::string& path) {
   const std::string probe =
       JoinPath(path, ".kyv-plot-write-test-" + std::to_string(::GetCurrentProcessId()));
-  HANDLE file = ::CreateFileW(Widen(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  HANDLE file = ::CreateFileW(SystemPath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   ::CloseHandle(file);
@@ -158,13 +160,13 @@ uint64_t AllocatedBytes(const std::string& path) {
 // Never replaces: the finished name is checked to be free before plotting,
 // and a file that appeared there since is not overwritten.
 Status RenameFile(const std::string& from, const std::string& to) {
-  if (!::MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_WRITE_THROUGH))
+  if (!::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_WRITE_THROUGH))
     return SystemError("renaming", from + " to " + to, ::GetLastError());
   return Ok();
 }
 
 Status RemoveFile(const std::string& path) {
-  if (!::DeleteFileW(Widen(path).c_str())) {
+  if (!::DeleteFileW(SystemPath(path).c_str())) {
     const DWORD err = ::GetLastError();
     if (err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND) return SystemError("removing", path, err);
   }

@@ -29,8 +29,8 @@ class Win32PlotLock final : public PlotLock {
 }  // namespace
 
 Result<LockedPlot> LockPlotFile(const std::string& path) {
-  HANDLE file = ::CreateFileW(platform::win32::Widen(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = ::CreateFileW(platform::win32::SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return platform::win32::Failure("creating " + path, ::GetLastError());
   const bool created = ::GetLastError() != ERROR_ALREADY_EXISTS;
   OVERLAPPED at{};

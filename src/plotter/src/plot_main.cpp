@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "kyv/platform/console.h"
 #include "kyv/platform/system.h"
 #include "kyv/plotter/plot_check.h"
 #include "kyv/plotter/run_plot.h"
@@ -13,7 +14,7 @@ namespace kyv::plotter {
 namespace {
 
 int Report(std::string_view program, const std::string& message, int code) {
-  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), message.c_str());
+  platform::WriteText(stderr, std::string(program) + ": " + message + "\n");
   return code;
 }
 
@@ -26,7 +27,7 @@ int PlotMain(std::string_view program, const std::vector<std::string_view>& args
   auto options = ParsePlotArgs(args);
   if (!options.ok()) return Report(program, options.message(), 2);
   if (options->help) {
-    std::fputs(PlotUsage(program).c_str(), stdout);
+    platform::WriteText(stdout, PlotUsage(program));
     return 0;
   }
   // Every argument before the producer exists: its threads, workspaces or
@@ -34,7 +35,8 @@ int PlotMain(std::string_view program, const std::vector<std::string_view>& args
   if (Status limits = CheckPlotLimits(*options, platform::LogicalProcessorCount()); !limits.ok())
     return Report(program, limits.message(), 2);
   if (Status target = CheckPlotTarget(*options); !target.ok()) return Report(program, target.message(), 1);
-  if (Status simd = poc::InitSimdFromEnv(); !simd.ok()) return Report(program, simd.message(), 2);
+  if (Status simd = poc::InitSimd(platform::GetEnvironmentVariable(poc::kSimdVariable)); !simd.ok())
+    return Report(program, simd.message(), 2);
   auto producer = makeProducer(*options);
   if (!producer.ok()) return Report(program, producer.message(), 1);
   Status status = RunPlot(*options, **producer, stdout);

@@ -11,6 +11,7 @@
 #include "config/config.h"
 #include "fake_plotter.h"
 #include "gui/plot/tform_plot.h"
+#include "kyv/platform/system.h"
 #include "kyv/toolkit/toolkit.h"
 
 namespace tk = kyv::toolkit;
@@ -25,8 +26,8 @@ int main(int argc, char** argv) {
   auto created = tk::CreateFromLayout<kyv::gui::TFormPlot>("TFormPlot");
   if (!created) return 1;
   kyv::gui::TFormPlot* form = *created;
-  const char* home = std::getenv("HOME");
-  const std::filesystem::path plotter = std::filesystem::path(home ? home : ".") / "miner" / "XPlotter.exe";
+  const std::string home = kyv::platform::GetEnvironmentVariable("HOME").value_or(".");
+  const std::filesystem::path plotter = std::filesystem::path(home) / "miner" / "XPlotter.exe";
   if (state == "during") {
     kyv::testing::WriteFakePlotter(plotter, "out \\rCPU: 1234 nonces done, (600 nonces/min)\\r\nhang\n");
   } else if (state == "failed") {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "gpu_fixture.h"
+#include "kyv/testing/md5.h"
 
 namespace kyv::testing {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "gpu_fixture.h"
+#include "kyv/testing/md5.h"
 
 namespace kyv::testing {
 
