@@ -13,6 +13,7 @@
 #include "kyv/miner/line_end.h"
 #include "kyv/platform/files.h"
 #include "kyv/testing/md5.h"
+#include "kyv/testing/scoped_env.h"
 #include "plot_fixture.h"
 #include "program_fixture.h"
 
@@ -119,6 +120,40 @@ TEST(Binaries, PlotCheckAndMineInFoldersOfAnyName) {
           << folder;
     }
     EXPECT_EQ(CountMatching(lines, std::regex(R"(\[(WARN|ERROR)\])")), 0u);
+  }
+  std::filesystem::current_path(cwd);
+}
+
+// KYV_SIMD, set in this process through the platform layer (on Windows its
+// UTF-16 environment block) and inherited, forces the hash variant of both
+// programs; a name no variant has is refused with one line that names it.
+TEST(Binaries, KyvSimdForcesTheVariantOfThePrograms) {
+  testing::TempFolder dir("simd");
+  std::ofstream(dir / "config.yaml") << "plot_dirs: []\nurl: http://127.0.0.1:9\n";
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.str());
+  struct Case {
+    const char* value;
+    const char* mineLine;
+    bool refused;
+  } cases[] = {
+      {"portable", R"(\[INFO\]  kyv-mine \S+: hashing with portable$)", false},
+      {"avx9000", R"(\[WARN\]  KYV_SIMD: unknown SIMD variant 'avx9000')", true},
+  };
+  for (const Case& c : cases) {
+    testing::ScopedEnv simd("KYV_SIMD", c.value);
+    Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"}, kLineEnd);
+    EXPECT_TRUE(miner.WaitFor([&](const auto& l) { return CountMatching(l, std::regex(c.mineLine)) == 1; }, 30))
+        << c.value << ": " << (miner.Lines().empty() ? "no line" : miner.Lines().front());
+    const std::string start = std::to_string(&c - cases);  // a new file each time
+    Program plot(KYV_PLOT_PROGRAM, {"-id", "1", "-sn", start, "-n", "1", "-path", dir.str()}, kLineEnd);
+    EXPECT_EQ(plot.Wait(), c.refused ? 2 : 0) << c.value;
+    plot.Drain();
+    if (c.refused) {
+      ASSERT_EQ(plot.Errors().size(), 1u) << c.value;
+      EXPECT_EQ(plot.Errors()[0].rfind("kyv-plot: KYV_SIMD: unknown SIMD variant 'avx9000'", 0), 0u)
+          << plot.Errors()[0];
+    }
   }
   std::filesystem::current_path(cwd);
 }
