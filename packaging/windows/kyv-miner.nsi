@@ -1,14 +1,16 @@
 ; The Windows installer of KYV Miner, built by scripts/release with Debian's
 ; makensis:
 ;   makensis -WX -DVERSION=<x.y.z> -DSTAGE=<folder> -DICON=<.ico> -DOUTFILE=<setup.exe> kyv-miner.nsi
-; STAGE holds the files to install: kyv-miner.exe, kyv-pool.exe, README.txt.
+; STAGE holds the files to install: kyv-miner.exe, kyv-pool.exe, README.txt,
+; LICENSE.txt, THIRD-PARTY-NOTICES.txt.
 ;
 ; A 64-bit installer for all accounts of the machine: the programs go to
-; Program Files\KYV Miner, a Start-menu entry for everyone, and an uninstaller
-; registered under Add/Remove Programs. The Start-menu entry starts the
-; application in its install folder, as a double-click on kyv-miner.exe does,
-; so config.yaml and the miner's log\ live there; the application runs with
-; administrator rights and can write there.
+; Program Files\KYV Miner, two Start-menu entries for everyone (the
+; application, and the test pool that README.txt has the user start first),
+; and an uninstaller registered under Add/Remove Programs. The Start-menu
+; entries start their programs in the install folder, as a double-click on
+; kyv-miner.exe does, so config.yaml and the miner's log\ live there; the
+; application runs with administrator rights and can write there.
 ;
 ; The uninstaller deletes exactly the files this installer wrote and removes
 ; the install folder only when it is empty: the settings, the miner's logs,
@@ -25,6 +27,7 @@ SetCompressor /SOLID lzma
 !endif
 
 !define PRODUCT "KYV Miner"
+!define POOL_LINK "$SMPROGRAMS\${PRODUCT} test pool.lnk"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 
 Name "${PRODUCT}"
@@ -95,10 +98,13 @@ Section "${PRODUCT}" SectionMain
   File "${STAGE}\kyv-miner.exe"
   File "${STAGE}\kyv-pool.exe"
   File "${STAGE}\README.txt"
+  File "${STAGE}\LICENSE.txt"
+  File "${STAGE}\THIRD-PARTY-NOTICES.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   ; The shortcut's working folder is the output folder: the install folder.
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\kyv-miner.exe" "" "$INSTDIR\kyv-miner.exe" 0
+  CreateShortcut "${POOL_LINK}" "$INSTDIR\kyv-pool.exe" "" "$INSTDIR\kyv-pool.exe" 0
 
   SectionGetSize ${SectionMain} $0
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -124,7 +130,10 @@ Section "Uninstall"
   Delete /REBOOTOK "$INSTDIR\kyv-miner.exe"
   Delete /REBOOTOK "$INSTDIR\kyv-pool.exe"
   Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+  Delete "${POOL_LINK}"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   Delete "$INSTDIR\uninstall.exe"
   ; Only when nothing else is left in it: never recursive.

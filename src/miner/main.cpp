@@ -13,6 +13,7 @@
 #include "kyv/platform/program_arguments.h"
 #include "kyv/platform/system.h"
 #include "kyv/poc/simd.h"
+#include "kyv/settings/keys.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr const char* kUsage =
     "  -h        show this help\n"
     "  -V        show the version\n";
 
-kyv::miner::LogPattern PatternOrDefault(const std::string& text, const char* fallback, std::string& warning) {
+kyv::miner::LogPattern PatternOrDefault(const std::string& text, const std::string& fallback, std::string& warning) {
   auto pattern = kyv::miner::LogPattern::Compile(text);
   if (pattern) return *pattern;
   warning = pattern.message() + "; using the default pattern";
@@ -34,7 +35,7 @@ kyv::miner::LogPattern PatternOrDefault(const std::string& text, const char* fal
 int main(int argc, char** argv) {
   using kyv::platform::WriteText;
   const std::vector<std::string> args = kyv::platform::ProgramArguments(argc, argv);
-  std::string config = "config.yaml";
+  std::string config(kyv::settings::kFileName);
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "-h" || arg == "--help") {
@@ -62,17 +63,18 @@ int main(int argc, char** argv) {
   kyv::miner::Logger log;
   std::string consoleWarning, fileWarning;
   log.AddSink(kyv::miner::MakeConsoleSink(
-      PatternOrDefault(settings->console_log_pattern, kyv::miner::kDefaultConsolePattern, consoleWarning)));
+      PatternOrDefault(settings->consoleLogPattern, kyv::miner::DefaultConsolePattern(), consoleWarning)));
   std::string sizeWarning;
-  const uint64_t log_bytes = kyv::miner::LogFileLimitBytes(settings->logfile_max_size, sizeWarning);
+  const uint64_t log_bytes = kyv::miner::LogFileLimitBytes(settings->logfileMaxSize, sizeWarning);
   auto file = kyv::miner::RollingFile::Open("log", log_bytes,
-                                            static_cast<int>(std::min<int64_t>(settings->logfile_max_count, 1000)));
+                                            static_cast<int>(settings->logfileMaxCount));
   auto filePattern =
-      PatternOrDefault(settings->logfile_log_pattern, kyv::miner::kDefaultLogfilePattern, fileWarning);
+      PatternOrDefault(settings->logfileLogPattern, kyv::miner::DefaultLogfilePattern(), fileWarning);
   if (file) log.AddSink(kyv::miner::MakeFileSink(filePattern, std::move(*file)));
+  for (const std::string& warning : settings->warnings) log.Warn(warning);
   if (!sizeWarning.empty()) log.Warn(sizeWarning);
-  if (!consoleWarning.empty()) log.Warn("console_log_pattern: " + consoleWarning);
-  if (!fileWarning.empty()) log.Warn("logfile_log_pattern: " + fileWarning);
+  if (!consoleWarning.empty()) log.Warn(std::string(kyv::settings::KeyName(kyv::settings::Key::kConsoleLogPattern)) + ": " + consoleWarning);
+  if (!fileWarning.empty()) log.Warn(std::string(kyv::settings::KeyName(kyv::settings::Key::kLogfileLogPattern)) + ": " + fileWarning);
   if (!file) log.Warn(file.message() + "; logging to the console only");
 
   if (auto simd = kyv::poc::InitSimd(kyv::platform::GetEnvironmentVariable(kyv::poc::kSimdVariable)); !simd)

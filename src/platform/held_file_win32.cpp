@@ -1,4 +1,5 @@
-// Held files on Windows: after the write, a handle that shares reading only
+// Held files on Windows: after the write (a new file renamed over the name),
+// a handle that shares reading only
 // (no FILE_SHARE_WRITE, no FILE_SHARE_DELETE) stays open until the process
 // ends. Starting the file as a program still works: the system opens an
 // image for reading and execution, which that sharing allows.
@@ -52,6 +53,13 @@ bool HoldsBytes(HANDLE file, std::string_view bytes) {
   return true;
 }
 
+// True when the open file is a reparse point (a symbolic link, a junction)
+// rather than a plain file.
+bool IsLink(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  return !::GetFileInformationByHandle(file, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 }  // namespace
 
 Status WriteAndHoldFile(const std::string& path, std::string_view bytes, unsigned mode) {
@@ -59,13 +67,19 @@ Status WriteAndHoldFile(const std::string& path, std::string_view bytes, unsigne
   std::lock_guard lock(holds.mutex);
   ReleaseLocked(holds, path);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (Status written = WriteWholeFile(path, bytes, mode); !written.ok()) return written;
+    if (Status written = ReplaceFileWithMode(path, bytes, mode); !written.ok()) return written;
+    // The reparse flag opens a link planted since the rename as the link
+    // itself, which is then refused, instead of holding its target.
     HANDLE file = ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
       if (error == ERROR_SHARING_VIOLATION) continue;  // someone has it open for writing now
       return LastErrorFailure(path, error);
+    }
+    if (IsLink(file)) {
+      ::CloseHandle(file);
+      continue;  // replaced by a link in between: written again over the link
     }
     if (HoldsBytes(file, bytes)) {
       holds.byPath[path] = file;

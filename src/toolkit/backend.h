@@ -47,6 +47,7 @@ class FormBackend {
   virtual std::string Caption() const = 0;
   virtual void CenterOnScreen() = 0;
   virtual void Show() = 0;
+  virtual void BringToFront() = 0;
   virtual void Close() = 0;
   virtual bool IsVisible() const = 0;
   virtual Size ClientSize() const = 0;

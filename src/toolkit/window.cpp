@@ -37,6 +37,7 @@ void Window::SetCaption(std::string_view caption) { KYV_FORWARD(SetCaption(std::
 std::string Window::Caption() const { KYV_FORWARD(Caption(), std::string()); }
 void Window::CenterOnScreen() { KYV_FORWARD(CenterOnScreen(), void()); }
 void Window::Show() { KYV_FORWARD(Show(), void()); }
+void Window::BringToFront() { KYV_FORWARD(BringToFront(), void()); }
 void Window::Close() { KYV_FORWARD(Close(), void()); }
 bool Window::IsVisible() const { KYV_FORWARD(IsVisible(), false); }
 Size Window::ClientSize() const { KYV_FORWARD(ClientSize(), Size{}); }

@@ -7,11 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <optional>
 #include <regex>
+#include <sstream>
+#include <thread>
 
 #include "kyv/miner/line_end.h"
+#include "kyv/miner/utf8_path.h"
 #include "kyv/platform/files.h"
+#include "kyv/testing/ansi_text.h"
 #include "kyv/testing/md5.h"
 #include "kyv/testing/scoped_env.h"
 #include "plot_fixture.h"
@@ -278,6 +284,142 @@ TEST(Binaries, ExtremeSettingsAreClampedWithAWarning) {
   for (std::string line; std::getline(log, line);) ++lines;
   EXPECT_GE(lines, 3u);
   std::filesystem::current_path(cwd);
+}
+
+// A plot folder with a Chinese name and a blank, and config.yaml saved as
+// UTF-8 and, on Windows, in the ANSI code page (GBK under code page 936) as
+// Notepad before Windows 10 1903 saved it: the miner mines the folder and the
+// pool accepts its deadlines. The plots are made in an ASCII folder and moved.
+TEST(Binaries, MinesANonAsciiFolderWithSettingsInUtf8AndInTheAnsiCodePage) {
+  testing::TempFolder dir("folder-names");
+  MakePlots(dir / "plots");
+  Program pool(KYV_POOL_PROGRAM, kPoolArgs, kLineEnd);
+  const std::string port = PoolPort(pool);
+  ASSERT_FALSE(port.empty()) << "the pool printed no line";
+  struct Variant {
+    const char* name;
+    std::string folder;  // under dir
+    bool ansi;
+  };
+  std::vector<Variant> variants{{"UTF-8", "挖矿 工具/盘 1", false}};
+  if (const auto folder = testing::AnsiFolderName())
+    variants.push_back({"ANSI code page", *folder + (testing::AnsiBytes("盘 1") ? "/盘 1" : ""), true});
+  std::string current = dir / "plots";
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.str());
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.name);
+    // Joined as UTF-8 texts: TempFolder's operator/ goes through a narrow
+    // std::filesystem path, which Windows reads in the ANSI code page.
+    const std::string folder = dir.str() + "/" + v.folder;
+    std::filesystem::create_directories(PathFromUtf8(folder).parent_path());
+    std::filesystem::rename(PathFromUtf8(current), PathFromUtf8(folder));
+    current = folder;
+    const std::string text = "plot_dirs:\r\n  - '" + Utf8FromPath(PathFromUtf8(folder).make_preferred()) +
+                             "'\r\nurl: http://localhost:" + port + "\r\nget_mining_info_interval: 200\r\n";
+    const std::optional<std::string> bytes = v.ansi ? testing::AnsiBytes(text) : text;
+    ASSERT_TRUE(bytes.has_value()) << text;
+    std::ofstream("config.yaml", std::ios::binary) << *bytes;
+    Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"}, kLineEnd);
+    const std::regex accepted(R"(\[INFO\]  deadline accepted: account=555, )");
+    EXPECT_TRUE(miner.WaitFor([&](const auto& l) { return CountMatching(l, accepted) >= 1; }, 60));
+    miner.Kill();
+    miner.Wait();
+    miner.Drain();
+    EXPECT_EQ(CountMatching(miner.Lines(), std::regex(R"(\[INFO\]  path=)" + RegexQuote(Utf8FromPath(PathFromUtf8(folder).make_preferred())) +
+                                                      R"(, files=2, )")),
+              1u);
+    EXPECT_EQ(CountMatching(miner.Lines(), std::regex(R"(\[(WARN|ERROR)\])")), 0u);
+  }
+  std::filesystem::current_path(cwd);
+}
+
+// A port outside 1 to 65535 or one that is no number: one error line naming
+// the port (the password shown as ***) and exit status 1.
+TEST(Binaries, AnUnusablePortIsOneErrorLineAndStatusOne) {
+  testing::TempFolder dir("ports");
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://localhost:0", "pool URL http://localhost:0: port 0 is outside 1 to 65535"},
+      {"http://localhost:65536", "pool URL http://localhost:65536: port 65536 is outside 1 to 65535"},
+      {"http://miner:s3cret@localhost:70000/x", "pool URL http://miner:***@localhost:70000/x: port 70000 is outside 1 to 65535"},
+      {"http://localhost:99999999999", "pool URL http://localhost:99999999999: port 99999999999 is outside 1 to 65535"},
+      {"http://localhost:33a2", "pool URL http://localhost:33a2: port \"33a2\" is not a number"},
+  };
+  for (const auto& [url, error] : cases) {
+    SCOPED_TRACE(url);
+    const std::string path = dir / "config.yaml";
+    std::ofstream(path) << "plot_dirs: []\nurl: " << url << "\n";
+    Program miner(KYV_MINE_PROGRAM, {"-c", path}, kLineEnd);
+    EXPECT_EQ(miner.Wait(), 1);
+    miner.Drain();
+    const auto lines = miner.Lines();
+    EXPECT_EQ(CountMatching(lines, std::regex(R"(\[ERROR\])")), 1u);
+    EXPECT_EQ(CountMatching(lines, std::regex(R"(\[ERROR\] )" + RegexQuote(error) + "$")), 1u);
+    for (const auto& line : lines) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+  }
+}
+
+// The pool URL's password reaches neither the console nor the log file: the
+// miner asks the pool without the user part, and its failures name the pool
+// by scheme, host and port.
+TEST(Binaries, ThePasswordIsNeitherShownNorLogged) {
+  testing::TempFolder dir("password");
+  std::ofstream(dir / "config.yaml") << "plot_dirs: []\nurl: http://miner:s3cret@127.0.0.1:9/pool\n"
+                                     << "get_mining_info_interval: 100\n";
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.str());
+  {
+    Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"}, kLineEnd);
+    EXPECT_TRUE(miner.WaitFor([](const auto& l) {
+      return CountMatching(l, std::regex(R"(\[ERROR\] getMiningInfo: cannot reach the pool at http://127\.0\.0\.1:9/pool: )")) == 1;
+    }));
+    // The log file is written beside the console: wait for the line there
+    // too before the miner is killed, or a kill may beat the write.
+    std::string logged;
+    for (int i = 0; i < 200 && logged.find("cannot reach the pool") == std::string::npos; ++i) {
+      std::ifstream log("log/kyv-mine.log", std::ios::binary);
+      std::stringstream read;
+      read << log.rdbuf();
+      logged = read.str();
+      if (logged.find("cannot reach the pool") == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    miner.Kill();
+    miner.Wait();
+    miner.Drain();
+    for (const auto& line : miner.Lines()) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+  }
+  std::ifstream log("log/kyv-mine.log", std::ios::binary);
+  std::stringstream read;
+  read << log.rdbuf();
+  const std::string logged = read.str();
+  EXPECT_NE(logged.find("cannot reach the pool"), std::string::npos);
+  EXPECT_EQ(logged.find("s3cret"), std::string::npos);
+  std::filesystem::current_path(cwd);
+}
+
+// An interval of 2^63-1 ms, whose end once passed 64 bits and made the miner
+// ask the pool thousands of times a second, and one below 100 ms: each is one
+// warning and is cut to the range.
+TEST(Binaries, AnIntervalOutsideItsRangeIsCutWithOneWarning) {
+  testing::TempFolder dir("interval");
+  for (const auto& [interval, used] : {std::pair{"9223372036854775807", "3600000"}, std::pair{"0x1", "100"}}) {
+    SCOPED_TRACE(interval);
+    const std::string path = dir / "config.yaml";
+    std::ofstream(path) << "plot_dirs: []\nurl: http://127.0.0.1:9\nget_mining_info_interval: " << interval << "\n";
+    Program miner(KYV_MINE_PROGRAM, {"-c", path}, kLineEnd);
+    EXPECT_TRUE(miner.WaitFor([](const auto& l) {
+      return CountMatching(l, std::regex("plot files loaded: total drives=0")) == 1;
+    }));
+    miner.Kill();
+    miner.Wait();
+    miner.Drain();
+    const std::string shown = std::string(interval) == "0x1" ? "1" : interval;
+    EXPECT_EQ(CountMatching(miner.Lines(), std::regex(R"(\[WARN\])")), 1u);
+    EXPECT_EQ(CountMatching(miner.Lines(), std::regex(R"(\[WARN\]  get_mining_info_interval )" + shown +
+                                                      R"( is outside 100 to 3600000 ms; using )" + used + " ms$")),
+              1u);
+  }
 }
 
 TEST(Binaries, CommandLineAndSettingsErrors) {

@@ -53,9 +53,9 @@ TEST(EndToEnd, MinerFindsAndPoolConfirmsTheBestDeadlines) {
 
   Settings settings;
   settings.url = "http://localhost:" + std::to_string(*port);
-  settings.get_mining_info_interval = 100;
-  settings.plot_dirs = {dir / "d1", dir / "d2"};
-  settings.cpu_worker_task_count = 2;
+  settings.getMiningInfoInterval = 100;
+  settings.plotDirs = {dir / "d1", dir / "d2"};
+  settings.cpuWorkerTaskCount = 2;
   kyv::testing::LogCapture lines;
   Logger log;
   log.AddSink(lines.Sink());

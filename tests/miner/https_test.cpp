@@ -42,9 +42,9 @@ Outcome MineOverHttps(const testing::TempFolder& dir, const pool::ServerTls& tls
 
   Settings settings;
   settings.url = "https://localhost:" + std::to_string(*port);
-  settings.get_mining_info_interval = 50;
-  settings.plot_dirs = {dir / "plots"};
-  settings.cpu_worker_task_count = 1;
+  settings.getMiningInfoInterval = 50;
+  settings.plotDirs = {dir / "plots"};
+  settings.cpuWorkerTaskCount = 1;
   kyv::testing::LogCapture lines;
   Logger log;
   log.AddSink(lines.Sink());

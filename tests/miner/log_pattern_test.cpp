@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kyv/miner/line_end.h"
-#include "kyv/miner/settings.h"
+#include "kyv/settings/keys.h"
 
 namespace kyv::miner {
 namespace {
@@ -27,20 +27,22 @@ std::string Render(std::string_view pattern, LogLevel level, std::string_view me
 }
 
 TEST(LogPattern, RendersTable) {
-  struct Case {
+  const std::string console(settings::Spec(settings::Key::kConsoleLogPattern).defaultText);
+  const std::string logfile(settings::Spec(settings::Key::kLogfileLogPattern).defaultText);
+    struct Case {
     const char* pattern;
     LogLevel level;
     const char* message;
     const char* expected;
   } cases[] = {
-      {kDefaultConsolePattern, LogLevel::kInfo, "new block: height=635539, scoop=2875",
+      {console.c_str(), LogLevel::kInfo, "new block: height=635539, scoop=2875",
        "12:34:56 [INFO]  new block: height=635539, scoop=2875\n"},
-      {kDefaultConsolePattern, LogLevel::kWarn, "w", "12:34:56 [WARN]  w\n"},
-      {kDefaultConsolePattern, LogLevel::kError, "e", "12:34:56 [ERROR] e\n"},
-      {kDefaultConsolePattern, LogLevel::kDebug, "d", "12:34:56 [DEBUG] d\n"},
+      {console.c_str(), LogLevel::kWarn, "w", "12:34:56 [WARN]  w\n"},
+      {console.c_str(), LogLevel::kError, "e", "12:34:56 [ERROR] e\n"},
+      {console.c_str(), LogLevel::kDebug, "d", "12:34:56 [DEBUG] d\n"},
       // 26 characters exactly: INFO fills them, TRACE loses its bracket.
-      {kDefaultLogfilePattern, LogLevel::kInfo, "x", "2024-03-09 12:34:56 [INFO] x\n"},
-      {kDefaultLogfilePattern, LogLevel::kTrace, "x", "2024-03-09 12:34:56 [TRACE x\n"},
+      {logfile.c_str(), LogLevel::kInfo, "x", "2024-03-09 12:34:56 [INFO] x\n"},
+      {logfile.c_str(), LogLevel::kTrace, "x", "2024-03-09 12:34:56 [TRACE x\n"},
       // Cut to the precision, pad to the width, on either side.
       {"{({d(%H:%M:%S)} [{l}]):10.10}|", LogLevel::kInfo, "", "12:34:56 [|"},
       {"{l:>6}|{l:6}|{l:.2}|{m:3.5}|", LogLevel::kInfo, "abcdefg", "  INFO|INFO  |IN|abcde|"},

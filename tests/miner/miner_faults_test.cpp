@@ -34,9 +34,9 @@ TEST(MinerFaults, OutagesBadAnswersAndChangingDirectories) {
   const int port = testing::ClosedPort();
   Settings settings;
   settings.url = "http://127.0.0.1:" + std::to_string(port);
-  settings.get_mining_info_interval = 20;
-  settings.plot_dirs = {a, b};
-  settings.cpu_worker_task_count = 2;
+  settings.getMiningInfoInterval = 20;
+  settings.plotDirs = {a, b};
+  settings.cpuWorkerTaskCount = 2;
 
   kyv::testing::LogCapture lines;
   Logger log;
@@ -91,9 +91,9 @@ struct MinerRun {
     testing::WritePlot(plots, 3, 0, 4);
     Settings s;
     s.url = url;
-    s.get_mining_info_interval = 20;
-    s.plot_dirs = {plots.string()};
-    s.cpu_worker_task_count = 2;
+    s.getMiningInfoInterval = 20;
+    s.plotDirs = {plots.string()};
+    s.cpuWorkerTaskCount = 2;
     return s;
   }
   kyv::testing::LogCapture lines;

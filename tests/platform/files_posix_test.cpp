@@ -132,6 +132,38 @@ TEST(FilesPosix, WriteWholeFileMakesAnExistingProgramRunnable) {
   EXPECT_EQ(ModeOf(data), 0600u);
 }
 
+// A file replaced with a mode gets exactly that mode, whatever the umask and
+// the old file's; a link there is replaced, its target neither written nor
+// given the mode; a folder there stays and the call fails.
+TEST(FilesPosix, ReplaceWithModeSetsTheModeAndReplacesALink) {
+  TempFolder folder;
+  ScopedUmask umask(077);
+  const std::string tool = folder / "tool";
+  ASSERT_TRUE(WriteWholeFile(tool, "old", 0600).ok());
+  ASSERT_TRUE(ReplaceFileWithMode(tool, "new", 0755).ok());
+  EXPECT_EQ(ModeOf(tool), 0755u);
+  EXPECT_EQ(*ReadWholeFile(tool), "new");
+
+  const std::string target = folder / "target";
+  const std::string link = folder / "link";
+  ASSERT_TRUE(WriteWholeFile(target, "someone's file", 0600).ok());
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  ASSERT_TRUE(ReplaceFileWithMode(link, "program", 0755).ok());
+  EXPECT_EQ(*ReadWholeFile(target), "someone's file");
+  EXPECT_EQ(ModeOf(target), 0600u);
+  struct stat info{};
+  ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(*ReadWholeFile(link), "program");
+
+  const std::string sub = folder / "sub";
+  ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+  EXPECT_FALSE(ReplaceFileWithMode(sub, "program", 0755).ok());
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) entries += entry.exists();
+  EXPECT_EQ(entries, 4u) << "no temporary file is left";
+}
+
 TEST(FilesPosix, ReplaceInAReadOnlyFolderLeavesTheOldFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   TempFolder folder;

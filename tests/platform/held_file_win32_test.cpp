@@ -1,7 +1,11 @@
 // A held tool: other processes can neither overwrite, replace, rename nor
 // delete it, and it still starts; released, it can be written again.
+#include <windows.h>
+#undef CreateDirectory
+#undef GetEnvironmentVariable
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,6 +77,28 @@ TEST(HeldFileWin32, OtherProcessesCannotChangeAHeldToolWhichStillStarts) {
   ReleaseHeldFile(tool);
   EXPECT_TRUE(WriteWholeFile(tool, "released", 0755).ok());
   EXPECT_EQ(*ReadWholeFile(tool), "released");
+}
+
+// A link planted where a tool goes is replaced by the tool, and its target
+// is never written. Needs a system that makes symbolic links: wine's
+// CreateSymbolicLinkW reports success and makes none, so there it skips.
+TEST(HeldFileWin32, ALinkWhereAToolGoesIsReplacedAndItsTargetLeftAlone) {
+  TempFolder folder;
+  const std::string tool = folder / "scavenger.exe";
+  const std::string own = folder / "notes.txt";
+  ASSERT_TRUE(WriteWholeFile(own, "the user's own file", 0644).ok());
+  const std::wstring wideTool = std::filesystem::path(tool).wstring();
+  const std::wstring wideOwn = std::filesystem::path(own).wstring();
+  ::CreateSymbolicLinkW(wideTool.c_str(), wideOwn.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  const DWORD planted = ::GetFileAttributesW(wideTool.c_str());
+  if (planted == INVALID_FILE_ATTRIBUTES || (planted & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    GTEST_SKIP() << "this system makes no symbolic links";
+  }
+  ASSERT_TRUE(WriteAndHoldFile(tool, "the tool", 0755).ok());
+  ReleaseHeldFile(tool);
+  EXPECT_EQ(*ReadWholeFile(own), "the user's own file");
+  EXPECT_EQ(::GetFileAttributesW(wideTool.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+  EXPECT_EQ(*ReadWholeFile(tool), "the tool");
 }
 
 }  // namespace

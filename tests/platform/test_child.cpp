@@ -8,14 +8,18 @@
 //                   once, else "stdin:data"
 //   --exit N        exit with status N at once
 //   --echo-args     write every further argument as "<length>:<bytes>\n"
+//   --claim FOLDER  claim the instance lock of FOLDER for the rest of the
+//                   run; write "claimed", "held" or "error: <message>"
 // and exits with status 0 after the last one.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "kyv/platform/instance_lock.h"
 #include "kyv/platform/program_arguments.h"
 #include "test_child_platform.h"
 
@@ -50,6 +54,15 @@ int main(int argc, char** argv) {
       Write(stdout, std::fgetc(stdin) == EOF ? "stdin:eof" : "stdin:data");
     } else if (command == "--exit" && hasValue) {
       std::exit(std::atoi(args[++i].c_str()));
+    } else if (command == "--claim" && hasValue) {
+      static std::unique_ptr<kyv::platform::InstanceLock> held;
+      auto claim = kyv::platform::InstanceLock::Claim(args[++i]);
+      if (!claim.ok()) {
+        Write(stdout, "error: " + claim.message() + "\n");
+      } else {
+        held = std::move(*claim);
+        Write(stdout, held ? "claimed\n" : "held\n");
+      }
     } else if (command == "--echo-args") {
       for (++i; i < count; ++i) Write(stdout, std::to_string(args[i].size()) + ":" + args[i] + "\n");
     } else {

@@ -1,6 +1,10 @@
 // kyv-plot as a program: exit status and the one error line, and the
 // published 128-nonce plot reproduced with one thread, many threads, small
 // memory (many batches) and after a kill and resume.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +17,7 @@
 #include "kyv/testing/child_program.h"
 #include "kyv/testing/scoped_env.h"
 #include "kyv/testing/temp_folder.h"
+#include "small_volume.h"
 
 namespace kyv::plotter {
 namespace {
@@ -82,6 +87,89 @@ TEST(KyvPlot, ForcingAnUnknownVariantIsAnError) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(OneLine(r.err)) << r.err;
   EXPECT_NE(r.err.find("avx9000"), std::string::npos);
+}
+
+// A link planted where one of the plot's files goes, to a file outside the
+// folder or to a name that does not exist yet: one line naming the link,
+// exit status 1, and the target neither written nor created.
+TEST(KyvPlot, RefusesALinkWhereAPlotFileGoes) {
+  for (const char* name : {"1_0_4.plotting", "1_0_4", "1_0_4.progress"}) {
+    for (bool dangling : {false, true}) {
+      TempFolder dir;
+      TempFolder outside("outside");
+      const std::string target = outside / "target";
+      if (!dangling) std::ofstream(target) << "the user's own file";
+      const std::string link = dir / name;
+      fs::create_symlink(target, link);
+      const auto r = RunProgram(kPlot, {"-id", "1", "-sn", "0", "-n", "4", "-path", dir.str()});
+      const std::string which = std::string(name) + (dangling ? " (dangling)" : "");
+      EXPECT_EQ(r.exitCode, 1) << which;
+      EXPECT_TRUE(OneLine(r.err)) << which << ": " << r.err;
+      EXPECT_NE(r.err.find("a link stands where a plot file goes, not writing through it: " + link), std::string::npos)
+          << which << ": " << r.err;
+      if (dangling) {
+        EXPECT_FALSE(fs::exists(target)) << which << ": the link's target was created";
+      } else {
+        EXPECT_EQ(kyv::testing::FileText(target), "the user's own file") << which;
+      }
+      EXPECT_TRUE(fs::is_symlink(link)) << which;
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+          << which << ": the refused job left a file beside the link";
+    }
+  }
+}
+
+// Two plotters started together on a disk with room for one plot: one
+// completes, the other is refused at once with the space it needs, and it
+// leaves no file behind. (Without one reservation after the other, both
+// took part of the room and both failed.)
+TEST(KyvPlot, OfTwoPlottersStartedTogetherOnADiskWithRoomForOneOneCompletes) {
+  kyv::testing::SmallVolume volume(kyv::testing::SmallVolume::Kind::kTmpfs, 100 << 20);
+  if (!volume.ok()) GTEST_SKIP() << volume.why();
+  auto args = [&](const char* start) {
+    return std::vector<std::string>{"-id", "1", "-sn", start, "-n", "256", "-t", "2", "-path", volume.path()};
+  };
+  ChildProgram a(kPlot, args("0"));
+  ChildProgram b(kPlot, args("1000"));
+  const kyv::testing::ProgramResult ra = a.Wait();
+  const kyv::testing::ProgramResult rb = b.Wait();
+  ASSERT_TRUE((ra.exitCode == 0) != (rb.exitCode == 0)) << ra.err << rb.err;
+  const kyv::testing::ProgramResult& refused = ra.exitCode == 0 ? rb : ra;
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_TRUE(OneLine(refused.err)) << refused.err;
+  EXPECT_NE(refused.err.find("not enough free space in " + volume.path() + ": the plot needs 64 MiB more, "),
+            std::string::npos)
+      << refused.err;
+  const std::string finished = ra.exitCode == 0 ? "1_0_256" : "1_1000_256";
+  EXPECT_TRUE(fs::exists(volume / finished));
+  EXPECT_EQ(std::distance(fs::directory_iterator(volume.path()), fs::directory_iterator()), 1);
+}
+
+// The checker refuses what is not a regular file, a FIFO without waiting
+// for its writer and a device behind a link without reading it: one line
+// each and exit status 1.
+TEST(KyvPlot, CheckRefusesWhatIsNotARegularFileWithoutWaiting) {
+  TempFolder dir;
+  const std::string fifo = dir / "1_0_4";
+  const std::string folder = dir / "1_0_8";
+  const std::string device = dir / "1_0_16";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_directory(folder);
+  fs::create_symlink("/dev/zero", device);
+  ChildProgram check(kPlot, {"-check", fifo, folder, device});
+  ASSERT_TRUE(check.process);
+  if (!check.WaitForOut([](const ChildProgram::Lines& lines) { return lines.size() == 3; },
+                        std::chrono::seconds(10))) {
+    ADD_FAILURE() << "the checker waits on the FIFO";
+    // Let a blocked open go on, so that the child ends.
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+    check.Kill();
+  }
+  const kyv::testing::ProgramResult r = check.Wait();
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, fifo + ": not a regular file, not checked\n" + folder + ": not a regular file, not checked\n" +
+                       device + ": not a regular file, not checked\n");
 }
 
 std::vector<std::string> PublishedPlotArgs(const TempFolder& dir, const std::string& threads,

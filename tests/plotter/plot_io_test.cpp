@@ -13,12 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "kyv/plotter/cpu_producer.h"
-#include "kyv/platform/files.h"
 #include "kyv/plotter/run_plot.h"
 #include "kyv/poc/nonce.h"
 #include "kyv/poc/plot_file.h"
 #include "kyv/testing/temp_folder.h"
 #include "plot_io.h"
+#include "plot_lock.h"
 
 namespace kyv::plotter {
 namespace {
@@ -42,10 +42,13 @@ std::string ReadBytes(const std::string& path) {
 
 TEST(PlotIo, WritesAtOffsetsIntoAPreallocatedFile) {
   TempFolder dir;
-  const std::string path = dir / "42_0_4.plotting";
+  auto folder = PlotFolder::Open(dir.path());
+  ASSERT_TRUE(folder.ok()) << folder.message();
+  const std::string name = "42_0_4.plotting";
+  const std::string path = folder->PathOf(name);
   const uint64_t size = 1 << 20;
   {
-    auto file = OpenPlotFile(path);
+    auto file = folder->OpenFile(name);
     ASSERT_TRUE(file.ok()) << file.message();
     ASSERT_TRUE((*file)->Preallocate(size).ok());
     const std::string tail(4096, 'b'), head(100, 'a');
@@ -56,7 +59,7 @@ TEST(PlotIo, WritesAtOffsetsIntoAPreallocatedFile) {
     ASSERT_TRUE((*file)->Close().ok());
   }
   if (kCanAllocate) {
-    EXPECT_GE(AllocatedBytes(path), size);
+    EXPECT_GE(folder->AllocatedBytes(name), size);
   }
   const std::string data = ReadBytes(path);
   ASSERT_EQ(data.size(), size);
@@ -65,16 +68,21 @@ TEST(PlotIo, WritesAtOffsetsIntoAPreallocatedFile) {
 
   // Opening again keeps what is there (resuming never truncates).
   {
-    auto file = OpenPlotFile(path);
+    auto file = folder->OpenFile(name);
     ASSERT_TRUE(file.ok());
     ASSERT_TRUE((*file)->Preallocate(size).ok());
     ASSERT_TRUE((*file)->Close().ok());
   }
   EXPECT_EQ(ReadBytes(path).substr(0, 100), std::string(100, 'a'));
 
-  ASSERT_TRUE(RenameFile(path, dir / "42_0_4").ok());
-  EXPECT_EQ(GetPathKind(path), PathKind::kMissing);
-  EXPECT_EQ(GetPathKind(dir / "42_0_4"), PathKind::kFile);
+  ASSERT_TRUE(folder->Rename(name, "42_0_4").ok());
+  EXPECT_EQ(folder->Kind(name), EntryKind::kMissing);
+  EXPECT_EQ(folder->Kind("42_0_4"), EntryKind::kFile);
+  // The rename never replaces.
+  std::ofstream(fs::u8path(path)) << "another";
+  EXPECT_FALSE(folder->Rename(name, "42_0_4").ok());
+  EXPECT_EQ(ReadBytes(folder->PathOf("42_0_4")).size(), size);
+  ASSERT_TRUE(folder->Remove(name).ok());
   EXPECT_EQ(GetPathKind(dir.path()), PathKind::kDirectory);
   EXPECT_TRUE(IsWritableDirectory(dir.path()));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
@@ -83,18 +91,67 @@ TEST(PlotIo, WritesAtOffsetsIntoAPreallocatedFile) {
 
 TEST(PlotIo, SmallRecordIsReplacedWholeAndRemoved) {
   TempFolder dir;
-  const std::string record = dir / "42_0_4.progress";
-  ASSERT_TRUE(platform::ReplaceFileAtomically(record, "first, longer text\n").ok());
-  ASSERT_TRUE(platform::ReplaceFileAtomically(record, "second\n").ok());
-  auto text = platform::ReadWholeFile(record);
+  auto folder = PlotFolder::Open(dir.path());
+  ASSERT_TRUE(folder.ok()) << folder.message();
+  const std::string record = "42_0_4.progress";
+  ASSERT_TRUE(folder->ReplaceSmallFile(record, "first, longer text\n").ok());
+  ASSERT_TRUE(folder->ReplaceSmallFile(record, "second\n").ok());
+  auto text = folder->ReadSmallFile(record, 100);
   ASSERT_TRUE(text.ok()) << text.message();
   EXPECT_EQ(*text, "second\n");
+  EXPECT_FALSE(folder->ReadSmallFile(record, 6).ok()) << "a record larger than the limit is not read";
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
       << "no temporary file is left beside the record";
-  ASSERT_TRUE(RemoveFile(record).ok());
-  EXPECT_TRUE(RemoveFile(record).ok()) << "removing a missing file is not an error";
-  EXPECT_EQ(GetPathKind(record), PathKind::kMissing);
-  EXPECT_EQ(GetPathKind(dir / "missing"), PathKind::kMissing);
+  ASSERT_TRUE(folder->Remove(record).ok());
+  EXPECT_TRUE(folder->Remove(record).ok()) << "removing a missing file is not an error";
+  EXPECT_EQ(folder->Kind(record), EntryKind::kMissing);
+  EXPECT_EQ(folder->Kind("missing"), EntryKind::kMissing);
+  EXPECT_FALSE(PlotFolder::Open(dir / "missing").ok());
+}
+
+// Links planted in the folder, and the calls that meet them: the opens for
+// writing and reading refuse them, the rename does not replace one, the
+// record replaces one and removing takes the link itself; the target
+// outside is never touched. Skipped where links cannot be made (wine's
+// CreateSymbolicLinkW makes none).
+TEST(PlotIo, NoCallWritesThroughALink) {
+  TempFolder dir;
+  TempFolder outside("outside");
+  const std::string target = outside / "target";
+  std::ofstream(fs::u8path(target)) << "the user's own file";
+  std::error_code error;
+  for (const char* name : {"file.plotting", "dangling", "42_0_4", "42_0_4.progress", "removed"})
+    fs::create_symlink(fs::u8path(std::string(name) == "dangling" ? outside / "absent" : target),
+                       fs::u8path(dir / name), error);
+  if (error || !fs::is_symlink(fs::u8path(dir / "file.plotting"))) GTEST_SKIP() << "no links on this system";
+  auto folder = PlotFolder::Open(dir.path());
+  ASSERT_TRUE(folder.ok()) << folder.message();
+  EXPECT_EQ(folder->Kind("file.plotting"), EntryKind::kLink);
+  EXPECT_EQ(folder->Kind("dangling"), EntryKind::kLink);
+  EXPECT_EQ(folder->AllocatedBytes("file.plotting"), 0u);
+
+  const std::string refusal = "a link stands where a plot file goes, not writing through it: ";
+  for (const char* name : {"file.plotting", "dangling"}) {
+    auto file = folder->OpenFile(name);
+    ASSERT_FALSE(file.ok()) << name;
+    EXPECT_EQ(file.error().code, kLinkInTheWay) << name;
+    EXPECT_EQ(file.message(), refusal + folder->PathOf(name));
+    auto locked = LockPlotFile(*folder, name);
+    ASSERT_FALSE(locked.ok()) << name;
+    EXPECT_EQ(locked.message(), refusal + folder->PathOf(name));
+    EXPECT_EQ(folder->ReadSmallFile(name, 100).error().code, kLinkInTheWay) << name;
+  }
+  std::ofstream(fs::u8path(dir / "new.plotting")) << "plot";
+  EXPECT_FALSE(folder->Rename("new.plotting", "42_0_4").ok());
+  EXPECT_TRUE(fs::is_symlink(fs::u8path(dir / "42_0_4")));
+  ASSERT_TRUE(folder->ReplaceSmallFile("42_0_4.progress", "record\n").ok());
+  EXPECT_FALSE(fs::is_symlink(fs::u8path(dir / "42_0_4.progress")));
+  EXPECT_EQ(*folder->ReadSmallFile("42_0_4.progress", 100), "record\n");
+  ASSERT_TRUE(folder->Remove("removed").ok());
+  EXPECT_EQ(folder->Kind("removed"), EntryKind::kMissing);
+
+  EXPECT_EQ(ReadBytes(target), "the user's own file");
+  EXPECT_FALSE(fs::exists(fs::u8path(outside / "absent")));
 }
 
 // Stops the job by failing the producer's second call, as a kill between

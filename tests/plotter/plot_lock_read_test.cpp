@@ -23,24 +23,27 @@ using kyv::testing::TempFolder;
 
 TEST(PlotLock, SecondLockIsRefusedAndTheFileStaysWritable) {
   TempFolder dir;
-  const std::string path = dir / "1_0_4.plotting";
-  auto first = LockPlotFile(path);
+  auto folder = PlotFolder::Open(dir.path());
+  ASSERT_TRUE(folder.ok()) << folder.message();
+  const std::string name = "1_0_4.plotting";
+  const std::string path = folder->PathOf(name);
+  auto first = LockPlotFile(*folder, name);
   ASSERT_TRUE(first.ok()) << first.message();
   EXPECT_TRUE(first->created);
-  auto second = LockPlotFile(path);
+  auto second = LockPlotFile(*folder, name);
   ASSERT_FALSE(second.ok());
   EXPECT_EQ(second.error().code, kPlotLocked);
   EXPECT_EQ(second.message(), "another plotter is writing " + path);
 
   // The holder writes through a handle of its own, as the plot job does.
-  auto file = OpenPlotFile(path);
+  auto file = folder->OpenFile(name);
   ASSERT_TRUE(file.ok()) << file.message();
   const std::string bytes(8192, 'k');
   ASSERT_TRUE((*file)->WriteAt(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0).ok());
   ASSERT_TRUE((*file)->Close().ok());
 
   first->lock.reset();
-  auto again = LockPlotFile(path);
+  auto again = LockPlotFile(*folder, name);
   ASSERT_TRUE(again.ok()) << again.message();
   EXPECT_FALSE(again->created);
   EXPECT_EQ(fs::file_size(fs::u8path(path)), 8192u);

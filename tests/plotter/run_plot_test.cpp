@@ -18,7 +18,9 @@
 #include "kyv/poc/plot_file.h"
 #include "kyv/testing/child_program.h"
 #include "kyv/testing/temp_folder.h"
+#include "kyv/platform/volume_space.h"
 #include "plot_lock.h"
+#include "small_volume.h"
 
 namespace kyv::plotter {
 namespace {
@@ -254,7 +256,9 @@ TEST(RunPlot, FinalCheckFindsOneBadByteAndAShortFile) {
 // A job whose file another plotter holds refuses at once and touches nothing.
 TEST(RunPlot, RefusesAFileAnotherPlotterIsWriting) {
   TempFolder dir;
-  auto held = LockPlotFile((dir / "42_1000_40.plotting"));
+  auto folder = PlotFolder::Open(dir.path());
+  ASSERT_TRUE(folder.ok()) << folder.message();
+  auto held = LockPlotFile(*folder, "42_1000_40.plotting");
   ASSERT_TRUE(held.ok()) << held.message();
   FakeProducer producer;
   Quiet out;
@@ -266,6 +270,69 @@ TEST(RunPlot, RefusesAFileAnotherPlotterIsWriting) {
   held->lock.reset();
   s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
   EXPECT_TRUE(s.ok()) << s.message();
+}
+
+// A reservation the volume has no room for fails as a full disk and gives
+// back what it took, on ext4 too, which keeps the part a failed fallocate
+// reserved (and grows the file); a resumed file keeps its data and length.
+TEST(PlotFileReserve, AFailedReservationGivesBackWhatItTook) {
+  kyv::testing::SmallVolume volume(kyv::testing::SmallVolume::Kind::kExt4, 48 << 20);
+  if (!volume.ok()) GTEST_SKIP() << volume.why();
+  auto folder = PlotFolder::Open(volume.path());
+  ASSERT_TRUE(folder.ok()) << folder.message();
+  const auto freeNow = [&] { return platform::QueryVolumeSpace(volume.path())->freeForCaller; };
+  for (const size_t held : {size_t{0}, size_t{1} << 20}) {
+    const std::string name = "1_0_" + std::to_string(held) + ".plotting";
+    auto file = folder->OpenFile(name);
+    ASSERT_TRUE(file.ok()) << file.message();
+    const std::string data(held, 'd');
+    ASSERT_TRUE((*file)->WriteAt(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 0).ok());
+    ASSERT_TRUE((*file)->Sync().ok());
+    const uint64_t before = freeNow();
+    Status reserved = (*file)->Preallocate(uint64_t{64} << 20);
+    ASSERT_FALSE(reserved.ok()) << held;
+    EXPECT_EQ(reserved.error().code, kDiskFull) << reserved.message();
+    EXPECT_NE(reserved.message().find(folder->PathOf(name)), std::string::npos) << reserved.message();
+    ASSERT_TRUE((*file)->Close().ok());
+    EXPECT_GE(freeNow() + (64 << 10), before) << "the failed reservation kept space, bytes before " << before;
+    EXPECT_TRUE(kyv::testing::FileText(folder->PathOf(name)) == data) << "the file changed, held " << held;
+  }
+}
+
+// The unfinished file of a stopped job keeps its reservation: a job of
+// another plot that the volume then has no room for is refused before it
+// takes anything, and the stopped job, resumed, completes.
+TEST(RunPlot, AStoppedPlotKeepsItsReservation) {
+  kyv::testing::SmallVolume volume(kyv::testing::SmallVolume::Kind::kTmpfs, 100 << 20);
+  if (!volume.ok()) GTEST_SKIP() << volume.why();
+  PlotOptions first;
+  first.account = 42;
+  first.start = 1000;
+  first.nonces = 256;  // 64 MiB
+  first.path = volume.path();
+  first.memBytes = 64 * poc::kNonceSize;
+  PlotOptions second = first;
+  second.start = 5000;
+  Quiet out;
+  FakeProducer stopping;
+  stopping.failAt = 2;
+  ASSERT_FALSE(RunPlot(first, stopping, out.get(), PatternSource()).ok());
+  ASSERT_TRUE(fs::exists(volume / "42_1000_256.plotting"));
+
+  FakeProducer other;
+  Status refused = RunPlot(second, other, out.get(), PatternSource());
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.message().find("not enough free space in " + volume.path() + ": the plot needs 64 MiB more, "),
+            std::string::npos)
+      << refused.message();
+  EXPECT_TRUE(other.calls.empty());
+  EXPECT_FALSE(fs::exists(volume / "42_5000_256.plotting"));
+
+  FakeProducer resumed;
+  Status done = RunPlot(first, resumed, out.get(), PatternSource());
+  ASSERT_TRUE(done.ok()) << done.message();
+  EXPECT_EQ(resumed.calls.front().first, 1032u) << "the resumed job started over";
+  EXPECT_TRUE(FileHasPattern(volume / "42_1000_256", 1000, 256));
 }
 
 // The front end refuses bad arguments before it creates the producer, the

@@ -178,6 +178,56 @@ TEST(Window, SizeLimitsAndCentring) {
   w->Close();
 }
 
+// Equal limits make a window of a fixed size, whose frame offers neither the
+// maximise box nor sizing; the client area keeps its size either way.
+TEST(Window, AWindowOfAFixedSizeHasNoMaximiseBox) {
+  TFormTest* w = NewTestWindow();
+  w->Show();
+  testing::PumpEvents();
+  EXPECT_TRUE(testing::HasMaximizeBox(*w));
+  EXPECT_TRUE(testing::HasSizingBorder(*w));
+  for (int round = 0; round < 2; ++round) {
+    w->SetMaxSize({400, 300});
+    testing::PumpEvents();
+    EXPECT_FALSE(testing::HasMaximizeBox(*w)) << round;
+    EXPECT_FALSE(testing::HasSizingBorder(*w)) << round;
+    EXPECT_TRUE(w->IsVisible()) << round;
+    EXPECT_EQ(w->ClientSize(), (Size{400, 300})) << round;
+    w->SetMaxSize({800, 600});
+    testing::PumpEvents();
+    EXPECT_TRUE(testing::HasMaximizeBox(*w)) << round;
+    EXPECT_TRUE(testing::HasSizingBorder(*w)) << round;
+    EXPECT_EQ(w->ClientSize(), (Size{400, 300})) << round;
+  }
+  w->SetMaxSize({});
+  w->Close();
+}
+
+TEST(Window, BringToFrontRestoresAMinimisedWindowAndActivatesIt) {
+  TFormTest* front = NewTestWindow();
+  TFormTest* other = NewTestWindow();
+  front->Show();
+  other->Show();
+  testing::PumpEvents(50);
+  testing::Minimize(*front);
+  testing::PumpEvents(50);
+  ASSERT_TRUE(testing::IsMinimized(*front));
+  front->BringToFront();
+  testing::PumpEvents(50);
+  EXPECT_FALSE(testing::IsMinimized(*front));
+  EXPECT_TRUE(front->IsVisible());
+  EXPECT_TRUE(testing::IsActive(*front));
+  EXPECT_FALSE(testing::IsActive(*other));
+  // A hidden window comes back as well.
+  front->Close();
+  front->BringToFront();
+  testing::PumpEvents(50);
+  EXPECT_TRUE(front->IsVisible());
+  EXPECT_TRUE(testing::IsActive(*front));
+  front->Close();
+  other->Close();
+}
+
 TEST(Window, CloseHidesOrFreesAsTheHandlerDecides) {
   TFormTest* kept = NewTestWindow();
   kept->Show();

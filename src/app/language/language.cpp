@@ -46,6 +46,14 @@ constexpr Row kRows[] = {
     {"P盘容量", "P盘容量", "Capacity"},
     {"缓存大小", "缓存大小", "Cache size"},
     {"线程数", "线程数", "Threads"},
+    {"设置文件无法读取，已改用默认设置。", "设置文件无法读取，已改用默认设置。",
+     "The settings file could not be read; the defaults are in use."},
+    {"原文件已改名为：", "原文件已改名为：", "The old file was renamed to: "},
+    {"所在文件夹：", "所在文件夹：", "In the folder: "},
+    {"原文件无法改名，未作改动：", "原文件无法改名，未作改动：",
+     "The old file could not be renamed and was left as it is: "},
+    {"端口无效，须为 1 到 65535 之间的数字：", "端口无效，须为 1 到 65535 之间的数字：",
+     "Invalid port; it must be a number from 1 to 65535: "},
 };
 
 Table BuildTable() {

@@ -1,5 +1,7 @@
 #include "kyv/miner/hash_pool.h"
 
+#include "kyv/settings/keys.h"
+
 namespace kyv::miner {
 
 namespace {
@@ -21,7 +23,7 @@ unsigned HashingThreadCount(int64_t requested, unsigned processors, std::string&
   if (requested <= 0) return cpus;
   const uint64_t most = uint64_t{kMaxHashingThreadsPerProcessor} * cpus;
   if (static_cast<uint64_t>(requested) <= most) return static_cast<unsigned>(requested);
-  warning = "cpu_worker_task_count " + std::to_string(requested) + " is more than " +
+  warning = std::string(settings::KeyName(settings::Key::kCpuWorkerTaskCount)) + " " + std::to_string(requested) + " is more than " +
             std::to_string(kMaxHashingThreadsPerProcessor) + " per processor; using " + std::to_string(most) +
             " hashing threads";
   return static_cast<unsigned>(most);

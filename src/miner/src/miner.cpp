@@ -45,13 +45,18 @@ void Miner::Stop() {
 }
 
 bool Miner::WaitFor(int64_t ms) {
+  // The wait's end is the clock's now plus the wait, in nanoseconds: a wait
+  // of more than a day (the settings allow an hour) is cut, so that the sum
+  // cannot pass 64 bits and end the wait at once.
+  constexpr int64_t kLongestWaitMs = 24 * 3600 * 1000;
+  const int64_t bounded = ms < 0 ? 0 : (ms > kLongestWaitMs ? kLongestWaitMs : ms);
   std::unique_lock lock(mu_);
-  cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return stop_; });
+  cv_.wait_for(lock, std::chrono::milliseconds(bounded), [&] { return stop_; });
   return !stop_;
 }
 
 int Miner::Run() {
-  const ClientIdentity identity{settings_.send_proxy_details, settings_.send_proxy_details ? HostName() : ""};
+  const ClientIdentity identity{settings_.sendProxyDetails, settings_.sendProxyDetails ? HostName() : ""};
   auto poll = PoolClient::Create(settings_.url, identity, limits_);
   auto submit = PoolClient::Create(settings_.url, identity, limits_);
   if (!poll || !submit) {
@@ -68,11 +73,11 @@ int Miner::Run() {
 
   std::string threadWarning;
   HashPool hashing(
-      HashingThreadCount(settings_.cpu_worker_task_count, platform::LogicalProcessorCount(), threadWarning));
+      HashingThreadCount(settings_.cpuWorkerTaskCount, platform::LogicalProcessorCount(), threadWarning));
   if (!threadWarning.empty()) log_.Warn(threadWarning);
   const RoundOptions options;
 
-  PlotSet plots = ScanPlotDirs(settings_.plot_dirs);
+  PlotSet plots = ScanPlotDirs(settings_.plotDirs);
   LogPlots(log_, plots);
   std::string gensigHex;
   std::unique_ptr<Round> round;
@@ -93,7 +98,7 @@ int Miner::Run() {
         gensigHex = info->gensigHex;
         round.reset();  // abandons and joins the old round
         submitter.NewRound(info->height, info->targetDeadline);
-        PlotSet rescanned = ScanPlotDirs(settings_.plot_dirs);
+        PlotSet rescanned = ScanPlotDirs(settings_.plotDirs);
         if (!SamePlots(rescanned, plots)) LogPlots(log_, rescanned);
         plots = std::move(rescanned);
         const uint64_t gib = plots.total_bytes >> 30;
@@ -107,7 +112,7 @@ int Miner::Run() {
             [this](const RoundStats& s) { log_.Info(RoundFinishedMessage(s.bytes_read, s.elapsedUs)); });
       }
     }
-    if (!WaitFor(settings_.get_mining_info_interval)) break;
+    if (!WaitFor(settings_.getMiningInfoInterval)) break;
   }
   round.reset();
   return 0;

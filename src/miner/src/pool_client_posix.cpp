@@ -115,7 +115,7 @@ Result<std::unique_ptr<PoolClient>> PoolClient::Create(const std::string& url, C
   std::unique_ptr<PoolClient> client(new PoolClient(*endpoint, std::move(identity), limits));
   client->impl_ = std::make_unique<Impl>(endpoint->schemeHostPort);
   Impl& impl = *client->impl_;
-  if (!impl.http.is_valid()) return Fail("cannot use pool URL " + url);
+  if (!impl.http.is_valid()) return Fail("cannot use pool URL " + EndpointUrl(*endpoint));
   impl.http.set_connection_timeout(BackstopSeconds(limits), 0);
   impl.http.set_read_timeout(BackstopSeconds(limits), 0);
   impl.http.set_write_timeout(BackstopSeconds(limits), 0);

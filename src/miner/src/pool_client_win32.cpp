@@ -213,7 +213,7 @@ Result<std::unique_ptr<PoolClient>> PoolClient::Create(const std::string& url, C
   parts.dwStructSize = sizeof parts;
   parts.dwHostNameLength = static_cast<DWORD>(-1);
   if (!::WinHttpCrackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts) || parts.dwHostNameLength == 0)
-    return Fail("cannot use pool URL " + url);
+    return Fail("cannot use pool URL " + EndpointUrl(*endpoint));
   const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
 
   std::unique_ptr<PoolClient> client(new PoolClient(*endpoint, std::move(identity), limits));
@@ -234,7 +234,7 @@ Result<std::unique_ptr<PoolClient>> PoolClient::Create(const std::string& url, C
   DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
   ::WinHttpSetOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols);
   impl.connection.reset(::WinHttpConnect(session, host.c_str(), parts.nPort, 0));
-  if (impl.connection.get() == nullptr) return win32::Failure("cannot use pool URL " + url, ::GetLastError());
+  if (impl.connection.get() == nullptr) return win32::Failure("cannot use pool URL " + EndpointUrl(*endpoint), ::GetLastError());
   return client;
 }
 

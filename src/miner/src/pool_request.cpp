@@ -1,15 +1,14 @@
 #include "kyv/miner/pool_request.h"
 
-#include <cctype>
-
 #include "kyv/miner/version.h"
+#include "kyv/settings/url.h"
 
 namespace kyv::miner {
 namespace {
 
 std::vector<std::pair<std::string, std::string>> Headers(const ClientIdentity& identity, uint64_t capacityGib) {
   std::vector<std::pair<std::string, std::string>> h{{"User-Agent", PoolClient::UserAgent()}};
-  if (identity.send_proxy_details) {
+  if (identity.sendProxyDetails) {
     h.emplace_back("X-Miner", PoolClient::UserAgent());
     h.emplace_back("X-Capacity", std::to_string(capacityGib));
     h.emplace_back("X-Minername", identity.host_name);
@@ -19,21 +18,14 @@ std::vector<std::pair<std::string, std::string>> Headers(const ClientIdentity& i
 
 }  // namespace
 
-Result<PoolEndpoint> ParsePoolUrl(const std::string& url) {
-  const auto sep = url.find("://");
-  if (sep == std::string::npos) return Fail("pool URL must start with http:// or https://: " + url);
-  std::string scheme = url.substr(0, sep);
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (scheme != "http" && scheme != "https") return Fail("unsupported pool URL scheme: " + url);
-  const auto rest = url.substr(sep + 3);
-  const auto slash = rest.find_first_of("/?#");
-  const std::string authority = rest.substr(0, slash);
-  if (authority.empty() || authority.front() == ':') return Fail("pool URL has no host: " + url);
+Result<PoolEndpoint> ParsePoolUrl(const std::string& text) {
+  auto url = settings::ParseUrl(text);
+  if (!url) return url.error();
   PoolEndpoint e;
-  e.schemeHostPort = scheme + "://" + authority;
-  if (slash != std::string::npos && rest[slash] == '/') {
-    std::string path = rest.substr(slash);
-    path = path.substr(0, path.find_first_of("?#"));
+  e.schemeHostPort = url->scheme + "://" + url->host;
+  if (url->port != 0) e.schemeHostPort += ":" + std::to_string(url->port);
+  if (url->rest.starts_with('/')) {
+    std::string path = url->rest.substr(0, url->rest.find_first_of("?#"));
     while (!path.empty() && path.back() == '/') path.pop_back();
     e.basePath = path;
   }
@@ -58,7 +50,7 @@ PoolHttpRequest SubmitNonceRequest(const PoolEndpoint& endpoint, const ClientIde
                         "&nonce=" + std::to_string(nonce) + "&blockheight=" + std::to_string(height) +
                         "&deadline=" + std::to_string(deadline),
                     Headers(identity, capacityGib)};
-  if (identity.send_proxy_details) r.headers.emplace_back("X-Plotfile", plotFile);
+  if (identity.sendProxyDetails) r.headers.emplace_back("X-Plotfile", plotFile);
   return r;
 }
 

@@ -6,6 +6,7 @@
 
 #include "kyv/miner/utf8_path.h"
 #include "kyv/platform/std_error_code.h"
+#include "kyv/settings/keys.h"
 
 namespace kyv::miner {
 namespace {
@@ -106,7 +107,7 @@ void RollingFile::Written() {
 uint64_t LogFileLimitBytes(int64_t mib, std::string& warning) {
   if (mib <= 0) return uint64_t{1} << 20;
   if (static_cast<uint64_t>(mib) <= kMaxLogFileMiB) return static_cast<uint64_t>(mib) << 20;
-  warning = "logfile_max_size " + std::to_string(mib) + " is above the largest log file size; using " +
+  warning = std::string(settings::KeyName(settings::Key::kLogfileMaxSize)) + " " + std::to_string(mib) + " is above the largest log file size; using " +
             std::to_string(kMaxLogFileMiB) + " MiB";
   return kMaxLogFileMiB << 20;
 }

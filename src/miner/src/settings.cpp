@@ -1,100 +1,85 @@
 #include "kyv/miner/settings.h"
 
-#include <yaml-cpp/yaml.h>
-
-#include "kyv/platform/files.h"
+#include "kyv/settings/file.h"
 
 namespace kyv::miner {
 namespace {
 
-// Reads node into out when it holds a value; leaves out alone when null.
-template <typename T>
-Status ReadScalar(const YAML::Node& node, const char* key, T& out) {
-  if (node.IsNull()) return Ok();
-  if (!node.IsScalar()) return Fail(std::string("`") + key + "` must be a single value");
-  try {
-    out = node.as<T>();
-  } catch (const YAML::Exception&) {
-    return Fail(std::string("`") + key + "` has the wrong type: \"" + node.Scalar() + "\"");
+using settings::Key;
+using settings::KeySpec;
+using settings::KeyType;
+
+// The value the miner runs with for a key the file gives as `value`.
+settings::Value Effective(const KeySpec& spec, const settings::Value& value, std::vector<std::string>& warnings) {
+  settings::Value out = value;
+  switch (spec.type) {
+    case KeyType::kText:
+      if (out.text.empty()) out.text = std::string(spec.defaultText);
+      break;
+    case KeyType::kInteger:
+      if (out.number == 0 && spec.min > 0) {
+        out.number = spec.defaultNumber;
+      } else if (out.number < spec.min || out.number > spec.max) {
+        out.number = out.number < spec.min ? spec.min : spec.max;
+        const std::string unit = spec.unit.empty() ? "" : " " + std::string(spec.unit);
+        warnings.push_back(std::string(spec.name) + " " + std::to_string(value.number) + " is outside " +
+                           std::to_string(spec.min) + " to " + std::to_string(spec.max) + unit + "; using " +
+                           std::to_string(out.number) + unit);
+      }
+      break;
+    case KeyType::kTextList:
+    case KeyType::kBoolean:
+      break;
   }
-  return Ok();
+  return out;
 }
 
-Status ReadDirs(const YAML::Node& node, std::vector<std::string>& out) {
-  if (node.IsNull()) return Ok();
-  if (!node.IsSequence()) return Fail("`plot_dirs` must be a list of directories");
-  std::vector<std::string> dirs;
-  for (const auto& item : node) {
-    if (item.IsNull()) continue;
-    if (!item.IsScalar()) return Fail("`plot_dirs` must be a list of directories");
-    dirs.push_back(item.Scalar());
+void Store(Key key, const settings::Value& value, Settings& s) {
+  switch (key) {
+    case Key::kPlotDirs: s.plotDirs = value.list; break;
+    case Key::kUrl: s.url = value.text; break;
+    case Key::kGetMiningInfoInterval: s.getMiningInfoInterval = value.number; break;
+    case Key::kSendProxyDetails: s.sendProxyDetails = value.flag; break;
+    case Key::kLogfileMaxCount: s.logfileMaxCount = value.number; break;
+    case Key::kLogfileMaxSize: s.logfileMaxSize = value.number; break;
+    case Key::kConsoleLogPattern: s.consoleLogPattern = value.text; break;
+    case Key::kLogfileLogPattern: s.logfileLogPattern = value.text; break;
+    case Key::kCpuWorkerTaskCount: s.cpuWorkerTaskCount = value.number; break;
+    case Key::kLanguage:
+    case Key::kCount: break;
   }
-  out = std::move(dirs);
-  return Ok();
 }
-
-Status ReadAll(const YAML::Node& root, Settings& s) {
-  // Later duplicates win: walk the mapping in order instead of looking keys up.
-  for (const auto& entry : root) {
-    if (!entry.first.IsScalar()) continue;
-    const std::string key = entry.first.Scalar();
-    const YAML::Node& v = entry.second;
-    Status st;
-    if (key == "plot_dirs") st = ReadDirs(v, s.plot_dirs);
-    else if (key == "url") st = ReadScalar(v, "url", s.url);
-    else if (key == "get_mining_info_interval") st = ReadScalar(v, "get_mining_info_interval", s.get_mining_info_interval);
-    else if (key == "send_proxy_details") st = ReadScalar(v, "send_proxy_details", s.send_proxy_details);
-    else if (key == "logfile_max_count") st = ReadScalar(v, "logfile_max_count", s.logfile_max_count);
-    else if (key == "logfile_max_size") st = ReadScalar(v, "logfile_max_size", s.logfile_max_size);
-    else if (key == "console_log_pattern") st = ReadScalar(v, "console_log_pattern", s.console_log_pattern);
-    else if (key == "logfile_log_pattern") st = ReadScalar(v, "logfile_log_pattern", s.logfile_log_pattern);
-    else if (key == "cpu_worker_task_count") st = ReadScalar(v, "cpu_worker_task_count", s.cpu_worker_task_count);
-    if (!st) return st;
-  }
-  return Ok();
-}
-
-void ApplyFallbacks(Settings& s) {
-  const Settings d;
-  if (s.url.empty()) s.url = d.url;
-  if (s.get_mining_info_interval <= 0) s.get_mining_info_interval = d.get_mining_info_interval;
-  if (s.logfile_max_count <= 0) s.logfile_max_count = d.logfile_max_count;
-  if (s.logfile_max_size <= 0) s.logfile_max_size = d.logfile_max_size;
-  if (s.console_log_pattern.empty()) s.console_log_pattern = d.console_log_pattern;
-  if (s.logfile_log_pattern.empty()) s.logfile_log_pattern = d.logfile_log_pattern;
-  if (s.cpu_worker_task_count < 0) s.cpu_worker_task_count = 0;
-}
-
-constexpr std::size_t kMaxSettingsFileBytes = std::size_t{1} << 20;
 
 }  // namespace
 
+Settings::Settings() {
+  for (const KeySpec& spec : settings::Keys()) Store(spec.key, settings::DefaultValue(spec.key), *this);
+}
+
+std::string DefaultConsolePattern() { return std::string(settings::Spec(Key::kConsoleLogPattern).defaultText); }
+std::string DefaultLogfilePattern() { return std::string(settings::Spec(Key::kLogfileLogPattern).defaultText); }
+
 Result<Settings> ParseSettings(const std::string& yaml, const std::string& origin) {
-  YAML::Node root;
-  try {
-    root = YAML::Load(yaml);
-  } catch (const YAML::Exception& e) {
-    return Fail("settings file " + origin + " is not valid YAML: " + e.what());
+  const settings::Document document = settings::ReadSettings(yaml);
+  switch (document.shape) {
+    case settings::Document::Shape::kSyntaxError:
+      return Fail("settings file " + origin + " is not valid YAML: " + document.problem);
+    case settings::Document::Shape::kNotMapping:
+      return Fail("settings file " + origin + ": " + document.problem);
+    case settings::Document::Shape::kEmpty:
+    case settings::Document::Shape::kMapping:
+      break;
   }
+  if (!document.typeErrors.empty()) return Fail("settings file " + origin + ": " + document.TypeErrorText());
   Settings s;
-  if (root.IsNull()) {
-    ApplyFallbacks(s);
-    return s;
+  for (const KeySpec& spec : settings::Keys()) {
+    if (const auto& value = document[spec.key]) Store(spec.key, Effective(spec, *value, s.warnings), s);
   }
-  if (!root.IsMap()) return Fail("settings file " + origin + " must hold a mapping of keys");
-  Status st;
-  try {
-    st = ReadAll(root, s);
-  } catch (const YAML::Exception& e) {
-    st = Fail(e.what());
-  }
-  if (!st) return Fail("settings file " + origin + ": " + st.message());
-  ApplyFallbacks(s);
   return s;
 }
 
 Result<Settings> LoadSettings(const std::string& path) {
-  auto text = platform::ReadRegularFile(path, kMaxSettingsFileBytes);
+  auto text = settings::ReadSettingsFile(path);
   if (!text) return Fail("cannot read settings file " + text.message(), text.error().code);
   return ParseSettings(*text, path);
 }

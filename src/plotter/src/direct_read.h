@@ -7,7 +7,9 @@
 // refused (tmpfs, some network file systems) the file is read through the
 // cache instead. ReadAt needs a buffer, a size and an offset that are all
 // multiples of kDirectAlign; a read that ends early (a file shorter than the
-// request) is an error.
+// request) is an error. Anything but a regular file (a folder, a FIFO, a
+// device) is refused with kNotRegularFile, without waiting for a FIFO's
+// writer.
 //
 // Errors name the file and give the system's text. A DirectReader is used by
 // one thread at a time.
@@ -24,6 +26,8 @@ namespace kyv::plotter {
 
 // Covers the logical sector sizes of today's disks (512 and 4096 bytes).
 inline constexpr size_t kDirectAlign = 4096;
+
+inline constexpr ErrorCode kNotRegularFile{ErrorDomain::kPlotter, 4};
 
 class DirectReader {
  public:

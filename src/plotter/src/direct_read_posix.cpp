@@ -52,9 +52,13 @@ class PosixDirectReader final : public DirectReader {
 }  // namespace
 
 Result<std::unique_ptr<DirectReader>> OpenDirectReader(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | kDirectFlag);
+  // O_NONBLOCK: the open of a FIFO returns at once instead of waiting for a
+  // writer, and the type is looked at before anything is read; a regular
+  // file reads the same either way. O_NOCTTY: a terminal never becomes ours.
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  int fd = ::open(path.c_str(), kFlags | kDirectFlag);
   // File systems without direct I/O refuse the flag; read through the cache.
-  if (fd < 0 && errno == EINVAL && kDirectFlag != 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == EINVAL && kDirectFlag != 0) fd = ::open(path.c_str(), kFlags);
   if (fd < 0) return SystemError("opening", path, errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -64,7 +68,7 @@ Result<std::unique_ptr<DirectReader>> OpenDirectReader(const std::string& path) 
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return Fail("not a regular file: " + path);
+    return Fail("not a regular file: " + path, kNotRegularFile);
   }
   return std::unique_ptr<DirectReader>(new PosixDirectReader(fd, static_cast<uint64_t>(st.st_size), path));
 }

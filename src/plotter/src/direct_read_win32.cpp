@@ -59,6 +59,11 @@ Result<std::unique_ptr<DirectReader>> OpenDirectReader(const std::string& path) 
   if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_INVALID_PARAMETER)
     file = Open(path, FILE_ATTRIBUTE_NORMAL);
   if (file == INVALID_HANDLE_VALUE) return platform::win32::Failure("opening " + path, ::GetLastError());
+  // A device or a pipe is refused by its type before anything is read.
+  if (::GetFileType(file) != FILE_TYPE_DISK) {
+    ::CloseHandle(file);
+    return Fail("not a regular file: " + path, kNotRegularFile);
+  }
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(file, &info)) {
     const DWORD err = ::GetLastError();
@@ -67,7 +72,7 @@ Result<std::unique_ptr<DirectReader>> OpenDirectReader(const std::string& path) 
   }
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
     ::CloseHandle(file);
-    return Fail("not a regular file: " + path);
+    return Fail("not a regular file: " + path, kNotRegularFile);
   }
   const uint64_t size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   return std::unique_ptr<DirectReader>(new Win32DirectReader(file, size, path));

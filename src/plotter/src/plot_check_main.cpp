@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "direct_read.h"
 #include "kyv/platform/console.h"
 #include "kyv/plotter/plot_check.h"
 
@@ -30,6 +31,10 @@ bool CheckOne(const std::string& path, uint64_t random, std::mt19937_64& rng, st
   }
   auto check = CheckPlotSamples(path, *name, PickSamples(name->nonces, random, rng), PocNonceSource());
   if (!check.ok()) {
+    if (check.error().code == kNotRegularFile) {
+      line = path + ": not a regular file, not checked";
+      return false;
+    }
     line = path + ": " + (check.error().code == kPlotWrongSize ? "wrong size: " : "cannot check: ") +
            check.message();
     return false;

@@ -1,6 +1,7 @@
 // Windows implementation of the plotter's file-system calls, through the W
-// calls with UTF-8 paths converted by win32::SystemPath (UTF-16, the long
-// form past MAX_PATH; either separator works).
+// calls with UTF-8 paths converted to UTF-16 (either separator works). The
+// files of a plot are opened with FILE_FLAG_OPEN_REPARSE_POINT, so that a
+// link is opened as itself, and refused when its attributes say so.
 #include "kyv/platform/windows_api.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@ namespace kyv::plotter {
 namespace {
 
 using platform::win32::SystemPath;
+
+constexpr DWORD kOwnFile = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
 
 constexpr DWORD kShareRead = FILE_SHARE_READ | FILE_SHARE_DELETE;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -62,7 +65,7 @@ class Win32PlotFile final : public PlotFile {
       if (err == ERROR_INVALID_PARAMETER || err == ERROR_NOT_SUPPORTED || err == ERROR_INVALID_FUNCTION ||
           err == ERROR_CALL_NOT_IMPLEMENTED)
         return Ok();
-      return SystemError("allocating space for", path_, err);
+      return SystemError("reserving space for", path_, err);
     }
     // Where allowed, the whole length becomes valid at once, so that writes
     // far into the file do not wait for the zero-filling of what lies before.
@@ -111,21 +114,100 @@ class Win32PlotFile final : public PlotFile {
 
 // For looking at a file another handle of ours may be writing.
 HANDLE OpenExisting(const std::string& path, DWORD access) {
-  return ::CreateFileW(SystemPath(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
+  return ::CreateFileW(SystemPath(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING, kOwnFile, nullptr);
 }
 
-HANDLE OpenForWriting(const std::string& path, DWORD disposition) {
-  return ::CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE | GENERIC_READ, kShareRead, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+// Nothing but a plain file: a link (opened as itself), a folder or a device
+// is refused.
+Status CheckPlainFile(HANDLE file, const std::string& path) {
+  if (::GetFileType(file) != FILE_TYPE_DISK) return Fail("not a regular file, not writing it: " + path);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file, &info)) return SystemError("examining", path, ::GetLastError());
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return LinkInTheWay(path);
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Fail("not a regular file, not writing it: " + path);
+  return Ok();
 }
 
 }  // namespace
 
-Result<std::unique_ptr<PlotFile>> OpenPlotFile(const std::string& path) {
-  HANDLE file = OpenForWriting(path, OPEN_ALWAYS);
+// Windows names every file by its whole path: the folder is only checked.
+Result<PlotFolder> PlotFolder::Open(const std::string& dir) {
+  const DWORD attributes = ::GetFileAttributesW(SystemPath(dir).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return SystemError("opening directory", dir, ::GetLastError());
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return Fail("not a directory: " + dir);
+  return PlotFolder(dir, platform::kInvalidHandle);
+}
+
+PlotFolder::PlotFolder(PlotFolder&& other) noexcept : path_(std::move(other.path_)), handle_(other.handle_) {}
+
+PlotFolder& PlotFolder::operator=(PlotFolder&& other) noexcept {
+  path_ = std::move(other.path_);
+  return *this;
+}
+
+PlotFolder::~PlotFolder() = default;
+
+std::string PlotFolder::PathOf(const std::string& name) const { return JoinPath(path_, name); }
+
+EntryKind PlotFolder::Kind(const std::string& name) const {
+  const DWORD attributes = ::GetFileAttributesW(SystemPath(PathOf(name)).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::kMissing;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::kLink;
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return EntryKind::kOther;
+  return EntryKind::kFile;
+}
+
+uint64_t PlotFolder::AllocatedBytes(const std::string& name) const {
+  HANDLE file = OpenExisting(PathOf(name), FILE_READ_ATTRIBUTES);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  FILE_STANDARD_INFO info{};
+  const bool ok = CheckPlainFile(file, PathOf(name)).ok() &&
+                  ::GetFileInformationByHandleEx(file, FileStandardInfo, &info, sizeof info);
+  ::CloseHandle(file);
+  return ok ? static_cast<uint64_t>(info.AllocationSize.QuadPart) : 0;
+}
+
+Result<std::unique_ptr<PlotFile>> PlotFolder::OpenFile(const std::string& name) {
+  const std::string path = PathOf(name);
+  HANDLE file = ::CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE | GENERIC_READ, kShareRead, nullptr,
+                              OPEN_ALWAYS, kOwnFile, nullptr);
   if (file == INVALID_HANDLE_VALUE) return SystemError("creating", path, ::GetLastError());
+  if (Status st = CheckPlainFile(file, path); !st.ok()) {
+    ::CloseHandle(file);
+    return st.error();
+  }
   return std::unique_ptr<PlotFile>(new Win32PlotFile(file, path));
+}
+
+Result<std::string> PlotFolder::ReadSmallFile(const std::string& name, size_t maxBytes) const {
+  if (Kind(name) == EntryKind::kLink) return LinkInTheWay(PathOf(name));
+  return platform::ReadRegularFile(PathOf(name), maxBytes);
+}
+
+// The platform's replacement creates its new file with CREATE_NEW and moves
+// it over the name, which replaces a link there and never follows it.
+Status PlotFolder::ReplaceSmallFile(const std::string& name, std::string_view bytes) {
+  const std::string path = PathOf(name);
+  Status st = platform::ReplaceFileAtomically(path, bytes);
+  if (!st.ok() && platform::IsDiskFull(st.error())) return Fail("disk full while writing " + path, kDiskFull);
+  return st;
+}
+
+// Never replaces: the finished name is checked to be free before plotting,
+// and a file (or a link) that appeared there since is not overwritten.
+Status PlotFolder::Rename(const std::string& from, const std::string& to) {
+  if (!::MoveFileExW(SystemPath(PathOf(from)).c_str(), SystemPath(PathOf(to)).c_str(), MOVEFILE_WRITE_THROUGH))
+    return SystemError("renaming", PathOf(from) + " to " + PathOf(to), ::GetLastError());
+  return Ok();
+}
+
+// DeleteFileW removes a link itself, never its target.
+Status PlotFolder::Remove(const std::string& name) {
+  if (!::DeleteFileW(SystemPath(PathOf(name)).c_str())) {
+    const DWORD err = ::GetLastError();
+    if (err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND) return SystemError("removing", PathOf(name), err);
+  }
+  return Ok();
 }
 
 PathKind GetPathKind(const std::string& path) {
@@ -142,35 +224,12 @@ bool IsWritableDirectory(const std::string& path) {
   const std::string probe =
       JoinPath(path, ".kyv-plot-write-test-" + std::to_string(::GetCurrentProcessId()));
   HANDLE file = ::CreateFileW(SystemPath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE |
+                                  FILE_FLAG_OPEN_REPARSE_POINT,
+                              nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   ::CloseHandle(file);
   return true;
-}
-
-uint64_t AllocatedBytes(const std::string& path) {
-  HANDLE file = OpenExisting(path, FILE_READ_ATTRIBUTES);
-  if (file == INVALID_HANDLE_VALUE) return 0;
-  FILE_STANDARD_INFO info{};
-  const bool ok = ::GetFileInformationByHandleEx(file, FileStandardInfo, &info, sizeof info);
-  ::CloseHandle(file);
-  return ok ? static_cast<uint64_t>(info.AllocationSize.QuadPart) : 0;
-}
-
-// Never replaces: the finished name is checked to be free before plotting,
-// and a file that appeared there since is not overwritten.
-Status RenameFile(const std::string& from, const std::string& to) {
-  if (!::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_WRITE_THROUGH))
-    return SystemError("renaming", from + " to " + to, ::GetLastError());
-  return Ok();
-}
-
-Status RemoveFile(const std::string& path) {
-  if (!::DeleteFileW(SystemPath(path).c_str())) {
-    const DWORD err = ::GetLastError();
-    if (err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND) return SystemError("removing", path, err);
-  }
-  return Ok();
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {

@@ -1,6 +1,7 @@
-// Windows plot lock: LockFileEx on one byte far past the end of any plot,
+// Windows plot locks: LockFileEx on one byte far past the end of any plot,
 // through a read handle of its own that shares everything, so the plotter's
-// write handle and its writes work as before.
+// write handle and its writes work as before; and a mutex of the session
+// around a reservation.
 #include "kyv/platform/windows_api.h"
 
 #include <string>
@@ -26,13 +27,35 @@ class Win32PlotLock final : public PlotLock {
   HANDLE file_;
 };
 
+class Win32SpaceLock final : public SpaceLock {
+ public:
+  Win32SpaceLock(HANDLE mutex, bool owned) : mutex_(mutex), owned_(owned) {}
+  ~Win32SpaceLock() override {
+    if (owned_) ::ReleaseMutex(mutex_);
+    if (mutex_ != nullptr) ::CloseHandle(mutex_);
+  }
+
+ private:
+  HANDLE mutex_;
+  bool owned_;
+};
+
 }  // namespace
 
-Result<LockedPlot> LockPlotFile(const std::string& path) {
+Result<LockedPlot> LockPlotFile(PlotFolder& folder, const std::string& name) {
+  const std::string path = folder.PathOf(name);
+  // The reparse flag opens a link as itself, which is then refused.
   HANDLE file = ::CreateFileW(platform::win32::SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return platform::win32::Failure("creating " + path, ::GetLastError());
   const bool created = ::GetLastError() != ERROR_ALREADY_EXISTS;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    ::CloseHandle(file);
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return LinkInTheWay(path);
+    return Fail("not a regular file, not writing it: " + path);
+  }
   OVERLAPPED at{};
   at.Offset = kLockOffsetLow;
   at.OffsetHigh = kLockOffsetHigh;
@@ -44,6 +67,17 @@ Result<LockedPlot> LockPlotFile(const std::string& path) {
     return platform::win32::Failure("locking " + path, err);
   }
   return LockedPlot{std::make_unique<Win32PlotLock>(file), created};
+}
+
+// One mutex for every plotter of the session, whatever its volume: a
+// reservation takes a moment, so waiting for another volume's costs little.
+std::unique_ptr<SpaceLock> LockVolumeSpace(const PlotFolder&) {
+  HANDLE mutex = ::CreateMutexW(nullptr, FALSE, L"Local\\kyv-plot-space");
+  if (mutex == nullptr) return std::make_unique<Win32SpaceLock>(nullptr, false);
+  const DWORD waited = ::WaitForSingleObject(
+      mutex, static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(kSpaceLockWait).count()));
+  // An abandoned mutex (its holder died) is owned all the same.
+  return std::make_unique<Win32SpaceLock>(mutex, waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED);
 }
 
 }  // namespace kyv::plotter

@@ -10,7 +10,6 @@
 #include <system_error>
 #include <thread>
 
-#include "kyv/platform/files.h"
 #include "kyv/platform/volume_space.h"
 #include "kyv/plotter/plot_check.h"
 #include "kyv/poc/plot_file.h"
@@ -39,9 +38,15 @@ Result<uint64_t> FreeSpace(const std::string& dir) {
   return space->freeForCaller;
 }
 
-struct Paths {
+// The names of a plot's files in its folder.
+struct Names {
   std::string finalFile, tempFile, record;
 };
+
+Names NamesOf(const poc::PlotFileName& plot) {
+  const std::string name = poc::FormatPlotFileName(plot);
+  return {name, name + ".plotting", name + ".progress"};
+}
 
 Status CheckDirectory(const std::string& dir) {
   const PathKind kind = GetPathKind(dir);
@@ -51,18 +56,39 @@ Status CheckDirectory(const std::string& dir) {
   return Ok();
 }
 
+// None of the plot's names may be a link; the finished name must be free,
+// and the other two, where they exist, regular files.
+Status CheckNames(const PlotFolder& folder, const Names& names) {
+  for (const std::string* name : {&names.finalFile, &names.tempFile, &names.record}) {
+    const EntryKind kind = folder.Kind(*name);
+    if (kind == EntryKind::kLink) return LinkInTheWay(folder.PathOf(*name));
+    if (name == &names.finalFile && kind != EntryKind::kMissing)
+      return Fail("plot file already exists, not overwriting it: " + folder.PathOf(*name));
+    if (kind == EntryKind::kOther) return Fail("not a regular file, not writing it: " + folder.PathOf(*name));
+  }
+  return Ok();
+}
+
+// Fails unless the volume has room for the part of a plot of `size` bytes
+// that its unfinished file does not hold yet.
+Status CheckSpace(const std::string& dir, uint64_t size, uint64_t allocated) {
+  auto freeSpace = FreeSpace(dir);
+  if (!freeSpace.ok()) return freeSpace.error();
+  if (*freeSpace >= size - allocated) return Ok();
+  return Fail("not enough free space in " + dir + ": the plot needs " + std::to_string(MiBRoundedUp(size - allocated)) +
+              " MiB more, " + std::to_string(*freeSpace / kMiB) + " MiB are free");
+}
+
 // Records that the first `done` nonces of the file are stored, replacing the
 // record whole.
-Status WriteRecord(const std::string& record, const poc::PlotFileName& plot, uint64_t done) {
-  Status st = platform::ReplaceFileAtomically(record, FormatProgressRecord(plot, done));
-  if (!st.ok() && platform::IsDiskFull(st.error())) return Fail("disk full while writing " + record, kDiskFull);
-  return st;
+Status WriteRecord(PlotFolder& folder, const std::string& record, const poc::PlotFileName& plot, uint64_t done) {
+  return folder.ReplaceSmallFile(record, FormatProgressRecord(plot, done));
 }
 
 // Stores nonces k0 .. k0 + count - 1 of the file from a batch, flushes them
 // and then records them as done.
 Status WriteBatch(PlotFile& file, const BatchBuffer& batch, size_t count, const poc::PlotFileName& plot,
-                  uint64_t k0, const std::string& record) {
+                  uint64_t k0, PlotFolder& folder, const std::string& record) {
   for (uint64_t s = 0; s < poc::kScoopsPerNonce; ++s) {
     Status st = file.WriteAt(batch.data + s * batch.stride * poc::kScoopSize, count * poc::kScoopSize,
                              poc::ScoopOffset(plot.nonces, s, k0));
@@ -70,22 +96,24 @@ Status WriteBatch(PlotFile& file, const BatchBuffer& batch, size_t count, const 
   }
   Status st = file.Sync();
   if (!st.ok()) return st;
-  return WriteRecord(record, plot, k0 + count);
+  return WriteRecord(folder, record, plot, k0 + count);
 }
 
 // Regenerates a few nonces and compares them with the file before it gets
 // its finished name. A mismatch (or a file of the wrong size) discards the
 // progress record, so the next run plots the file again from its start.
-Status CheckBeforeRename(const Paths& paths, const poc::PlotFileName& plot, const NonceSource& reference) {
+Status CheckBeforeRename(PlotFolder& folder, const Names& names, const poc::PlotFileName& plot,
+                         const NonceSource& reference) {
   std::mt19937_64 rng(std::random_device{}());
-  auto check = CheckPlotSamples(paths.tempFile, plot, PickSamples(plot.nonces, kFinalSamples, rng), reference);
+  const std::string temp = folder.PathOf(names.tempFile);
+  auto check = CheckPlotSamples(temp, plot, PickSamples(plot.nonces, kFinalSamples, rng), reference);
   if (check.ok() && check->bad == 0) return Ok();
   if (!check.ok() && check.error().code != kPlotWrongSize) return check.error();
-  (void)RemoveFile(paths.record);
-  if (!check.ok()) return Fail("the plot is not complete, so it keeps its name " + paths.tempFile + ": " +
+  (void)folder.Remove(names.record);
+  if (!check.ok()) return Fail("the plot is not complete, so it keeps its name " + temp + ": " +
                                check.message() + "; the next run plots it again");
   return Fail(std::to_string(check->bad) + " of " + std::to_string(check->sampled) +
-              " regenerated nonces differ from " + paths.tempFile + " (first bad nonce " +
+              " regenerated nonces differ from " + temp + " (first bad nonce " +
               std::to_string(check->firstBad) + "), so it keeps its name; the next run plots it again");
 }
 
@@ -95,19 +123,12 @@ Status CheckPlotTarget(const PlotOptions& options) {
   const poc::PlotFileName plot{options.account, options.start, options.nonces};
   if (plot.nonces == 0) return Fail("-n must be at least 1 nonce");
   if (Status st = CheckDirectory(options.path); !st.ok()) return st;
-  const std::string name = poc::FormatPlotFileName(plot);
-  if (GetPathKind(JoinPath(options.path, name)) != PathKind::kMissing)
-    return Fail("plot file already exists, not overwriting it: " + JoinPath(options.path, name));
-  const std::string temp = JoinPath(options.path, name + ".plotting");
+  auto folder = PlotFolder::Open(options.path);
+  if (!folder.ok()) return folder.error();
+  const Names names = NamesOf(plot);
+  if (Status st = CheckNames(*folder, names); !st.ok()) return st;
   const uint64_t size = poc::PlotFileSize(plot.nonces);
-  const uint64_t allocated = GetPathKind(temp) == PathKind::kFile ? std::min(AllocatedBytes(temp), size) : 0;
-  auto freeSpace = FreeSpace(options.path);
-  if (!freeSpace.ok()) return freeSpace.error();
-  if (*freeSpace < size - allocated)
-    return Fail("not enough free space in " + options.path + ": the plot needs " +
-                std::to_string(MiBRoundedUp(size - allocated)) + " MiB more, " +
-                std::to_string(*freeSpace / kMiB) + " MiB are free");
-  return Ok();
+  return CheckSpace(options.path, size, std::min(folder->AllocatedBytes(names.tempFile), size));
 }
 
 Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* out) {
@@ -118,42 +139,54 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
   const poc::PlotFileName plot{options.account, options.start, options.nonces};
   if (plot.nonces == 0) return Fail("-n must be at least 1 nonce");
   if (Status st = CheckDirectory(options.path); !st.ok()) return st;
-  const std::string name = poc::FormatPlotFileName(plot);
-  const Paths paths{JoinPath(options.path, name), JoinPath(options.path, name + ".plotting"),
-                    JoinPath(options.path, name + ".progress")};
-  if (GetPathKind(paths.finalFile) != PathKind::kMissing)
-    return Fail("plot file already exists, not overwriting it: " + paths.finalFile);
+  auto opened = PlotFolder::Open(options.path);
+  if (!opened.ok()) return opened.error();
+  PlotFolder& folder = *opened;
+  const Names names = NamesOf(plot);
+  if (Status st = CheckNames(folder, names); !st.ok()) return st;
 
   // Held until the job ends: a second plotter of this file stops here.
-  auto locked = LockPlotFile(paths.tempFile);
+  auto locked = LockPlotFile(folder, names.tempFile);
   if (!locked.ok()) return locked.error();
-  // Anything that stops the job before it allocates leaves no new file.
+  std::unique_ptr<PlotFile> file;
+  // Anything that stops the job before it starts plotting leaves no new
+  // file, and so no reserved space either.
   auto refuse = [&](Error error) -> Status {
-    if (locked->created) (void)RemoveFile(paths.tempFile);
+    file.reset();
+    if (locked->created) (void)folder.Remove(names.tempFile);
     return error;
   };
-  if (GetPathKind(paths.finalFile) != PathKind::kMissing)
-    return refuse(Fail("plot file already exists, not overwriting it: " + paths.finalFile));
+  if (Status st = CheckNames(folder, names); !st.ok()) return refuse(st.error());
 
   uint64_t done = 0;
-  const bool haveTemp = !locked->created && GetPathKind(paths.tempFile) == PathKind::kFile;
-  if (haveTemp) {
-    auto text = platform::ReadRegularFile(paths.record, kMaxRecordBytes);
+  if (!locked->created) {
+    auto text = folder.ReadSmallFile(names.record, kMaxRecordBytes);
     if (text.ok()) done = ParseProgressRecord(*text, plot).value_or(0);
   }
-
-  const uint64_t size = poc::PlotFileSize(plot.nonces);
-  const uint64_t allocated = haveTemp ? std::min(AllocatedBytes(paths.tempFile), size) : 0;
-  auto freeSpace = FreeSpace(options.path);
-  if (!freeSpace.ok()) return refuse(freeSpace.error());
-  if (*freeSpace < size - allocated)
-    return refuse(Fail("not enough free space in " + options.path + ": the plot needs " +
-                       std::to_string(MiBRoundedUp(size - allocated)) + " MiB more, " +
-                       std::to_string(*freeSpace / kMiB) + " MiB are free"));
-
   auto plan = PlanMemory(options.memBytes, producer.WorkingBytes(), plot.nonces - done,
                          std::max<size_t>(1, producer.BatchMultiple()));
   if (!plan.ok()) return refuse(plan.error());
+
+  // The whole file's space is reserved before anything else is spent on the
+  // job, one plotter of the volume after the other: of two plotters started
+  // together on a disk with room for one, one gets it and the other is
+  // refused at once. A resumed file keeps what it holds.
+  const uint64_t size = poc::PlotFileSize(plot.nonces);
+  {
+    const std::unique_ptr<SpaceLock> spaceLock = LockVolumeSpace(folder);
+    const uint64_t allocated = locked->created ? 0 : std::min(folder.AllocatedBytes(names.tempFile), size);
+    if (Status st = CheckSpace(options.path, size, allocated); !st.ok()) return refuse(st.error());
+    auto opening = folder.OpenFile(names.tempFile);
+    if (!opening.ok()) return refuse(opening.error());
+    file = std::move(*opening);
+    if (Status st = file->Preallocate(size); !st.ok()) {
+      if (st.error().code != kDiskFull) return refuse(st.error());
+      // Taken meanwhile by a writer that does not take the lock.
+      const Status space = CheckSpace(options.path, size, allocated);
+      return refuse(space.ok() ? st.error() : space.error());
+    }
+  }
+
   std::unique_ptr<uint8_t[]> buffers[2];
   for (int b = 0; b < plan->buffers; ++b) {
     buffers[b].reset(new (std::nothrow) uint8_t[plan->batch * poc::kNonceSize]);
@@ -161,12 +194,8 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
       return refuse(Fail("cannot allocate " + std::to_string(plan->batch * poc::kNonceSize / kMiB) +
                   " MiB for a batch of nonces"));
   }
-
-  auto file = OpenPlotFile(paths.tempFile);
-  if (!file.ok()) return file.error();
-  if (Status st = (*file)->Preallocate(size); !st.ok()) return st;
   // From the first second on, the file can be resumed by a later run.
-  if (Status st = WriteRecord(paths.record, plot, done); !st.ok()) return st;
+  if (Status st = WriteRecord(folder, names.record, plot, done); !st.ok()) return st;
 
   std::atomic<uint64_t> produced{0};
   ProgressLine progress(out, producer.Name(), done, produced);
@@ -185,22 +214,22 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
     if (!producedStatus.ok()) return producedStatus;
     try {
       writer = std::thread([&, batch, count, next] {
-        writeStatus = WriteBatch(**file, batch, count, plot, next, paths.record);
+        writeStatus = WriteBatch(*file, batch, count, plot, next, folder, names.record);
       });
     } catch (const std::system_error& e) {
       return Fail(std::string("cannot start the writer thread: ") + e.what());
     }
   }
   if (Status st = joinWriter(); !st.ok()) return st;
-  if (Status st = (*file)->Sync(); !st.ok()) return st;
-  if (Status st = (*file)->Close(); !st.ok()) return st;
-  if (Status st = CheckBeforeRename(paths, plot, reference); !st.ok()) {
+  if (Status st = file->Sync(); !st.ok()) return st;
+  if (Status st = file->Close(); !st.ok()) return st;
+  if (Status st = CheckBeforeRename(folder, names, plot, reference); !st.ok()) {
     progress.Stop();
     return st;
   }
-  if (Status st = RenameFile(paths.tempFile, paths.finalFile); !st.ok()) return st;
-  (void)RemoveFile(paths.record);
-  progress.Finish(name);
+  if (Status st = folder.Rename(names.tempFile, names.finalFile); !st.ok()) return st;
+  (void)folder.Remove(names.record);
+  progress.Finish(names.finalFile);
   return Ok();
 }
 

@@ -101,6 +101,15 @@ class FormQt final : public detail::FormBackend {
   }
 
   void Show() override { widget_->show(); }
+  void BringToFront() override {
+    if (widget_->isMinimized()) {
+      widget_->showNormal();
+    } else {
+      widget_->show();
+    }
+    widget_->raise();
+    widget_->activateWindow();
+  }
   void Close() override { widget_->close(); }
   bool IsVisible() const override { return widget_->isVisible(); }
   Size ClientSize() const override { return ToSize(widget_->size()); }
@@ -111,10 +120,14 @@ class FormQt final : public detail::FormBackend {
     // controls now so the window reads right at once.
     if (!widget_->isVisible()) Relayout();
   }
-  void SetMinSize(Size size) override { widget_->setMinimumSize(size.width, size.height); }
+  void SetMinSize(Size size) override {
+    widget_->setMinimumSize(size.width, size.height);
+    ApplyFrameHints();
+  }
   void SetMaxSize(Size size) override {
     const bool none = size.width <= 0 && size.height <= 0;
     widget_->setMaximumSize(none ? QWIDGETSIZE_MAX : size.width, none ? QWIDGETSIZE_MAX : size.height);
+    ApplyFrameHints();
   }
   Size MinSize() const override { return ToSize(widget_->minimumSize()); }
   Size MaxSize() const override {
@@ -155,6 +168,22 @@ class FormQt final : public detail::FormBackend {
   // new client area before its children are placed in it.
   void Relayout() {
     for (auto& c : controls_) c->Relayout();
+  }
+
+  // A window of a fixed size offers no maximise box: its title bar hints are
+  // spelled out without it. Others leave the title bar to the system.
+  void ApplyFrameHints() {
+    const bool fixed = MaxSize() != Size{} && MinSize() == MaxSize();
+    Qt::WindowFlags flags = Qt::Window;
+    if (fixed) {
+      flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    }
+    if (widget_->windowFlags() == flags) return;
+    // Changing the flags hides a shown window.
+    const bool visible = widget_->isVisible();
+    widget_->setWindowFlags(flags);
+    if (visible) widget_->show();
   }
 
   FormWidget* widget_;

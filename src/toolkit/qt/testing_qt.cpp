@@ -126,4 +126,34 @@ void MoveWindowTo(Window& window, int x, int y) {
   if (QWidget* w = WidgetOf(window)) w->move(x, y);
 }
 
+void Minimize(Window& window) {
+  if (QWidget* w = WidgetOf(window)) w->showMinimized();
+}
+
+bool IsMinimized(const Window& window) {
+  QWidget* w = WidgetOf(window);
+  return w != nullptr && w->isMinimized();
+}
+
+bool IsActive(const Window& window) {
+  QWidget* w = WidgetOf(window);
+  return w != nullptr && w->isActiveWindow();
+}
+
+// Without CustomizeWindowHint the system draws its usual title bar, which has
+// the box.
+bool HasMaximizeBox(const Window& window) {
+  QWidget* w = WidgetOf(window);
+  if (w == nullptr) return false;
+  const Qt::WindowFlags flags = w->windowFlags();
+  return !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowMaximizeButtonHint);
+}
+
+// Qt hands the size limits to the window manager, which offers no sizing
+// when they are equal.
+bool HasSizingBorder(const Window& window) {
+  QWidget* w = WidgetOf(window);
+  return w != nullptr && w->minimumSize() != w->maximumSize();
+}
+
 }  // namespace kyv::toolkit::testing

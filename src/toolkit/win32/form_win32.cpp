@@ -21,6 +21,8 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"KyvToolkitForm";
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW;  // no WS_CLIPCHILDREN: group boxes leave their inside to the form
+// What a window of a fixed size goes without.
+constexpr DWORD kSizingStyle = WS_MAXIMIZEBOX | WS_THICKFRAME;
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 constexpr UINT_PTR kMenuProbeTimer = 1;
 constexpr int kFirstControlId = 1000;  // above IDOK, IDCANCEL and the like
@@ -42,10 +44,17 @@ void RegisterFormClass() {
   (void)registered;
 }
 
-// The outer size of a window whose client area is `client` physical pixels.
-SIZE FrameSize(SIZE client, UINT dpi) {
+// The frame style of a window with these size limits.
+DWORD FormStyle(Size minSize, Size maxSize) {
+  const bool fixed = maxSize != Size{} && minSize == maxSize;
+  return fixed ? kFormStyle & ~kSizingStyle : kFormStyle;
+}
+
+// The outer size of a window of this style whose client area is `client`
+// physical pixels.
+SIZE FrameSize(SIZE client, UINT dpi, DWORD style) {
   RECT r{0, 0, client.cx, client.cy};
-  AdjustWindowRectExForDpi(&r, kFormStyle, FALSE, kFormExStyle, dpi);
+  AdjustWindowRectExForDpi(&r, style, FALSE, kFormExStyle, dpi);
   return {r.right - r.left, r.bottom - r.top};
 }
 
@@ -66,8 +75,9 @@ class FormWin32 final : public detail::FormBackend, public Host {
       : baseClient_(layout.clientSize), minSize_(layout.minSize), maxSize_(layout.maxSize) {
     RegisterFormClass();
     dpi_ = GetDpiForSystem();
-    const SIZE frame = FrameSize(PhysicalClient(baseClient_), dpi_);
-    hwnd_ = CreateWindowExW(kFormExStyle, kFormClass, Widen(layout.caption).c_str(), kFormStyle, CW_USEDEFAULT,
+    style_ = FormStyle(minSize_, maxSize_);
+    const SIZE frame = FrameSize(PhysicalClient(baseClient_), dpi_, style_);
+    hwnd_ = CreateWindowExW(kFormExStyle, kFormClass, Widen(layout.caption).c_str(), style_, CW_USEDEFAULT,
                             CW_USEDEFAULT, frame.cx, frame.cy, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     const UINT actual = GetDpiForWindow(hwnd_);
     if (actual != 0) dpi_ = actual;
@@ -156,13 +166,27 @@ class FormWin32 final : public detail::FormBackend, public Host {
     SetForegroundWindow(hwnd_);
     UpdateWindow(hwnd_);
   }
+  // SetForegroundWindow succeeds for a process the system lets take the
+  // foreground: the active one, or one a later start allowed
+  // (AllowSetForegroundWindow).
+  void BringToFront() override {
+    ShowWindow(hwnd_, IsIconic(hwnd_) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(hwnd_);
+    BringWindowToTop(hwnd_);
+  }
   void Close() override { SendMessageW(hwnd_, WM_CLOSE, 0, 0); }
   bool IsVisible() const override { return IsWindowVisible(hwnd_) != FALSE; }
   Size ClientSize() const override { return ClientLogical(); }
 
   void Resize(Size size) override { ResizeClient(Clamp(size)); }
-  void SetMinSize(Size size) override { minSize_ = size; }
-  void SetMaxSize(Size size) override { maxSize_ = size; }
+  void SetMinSize(Size size) override {
+    minSize_ = size;
+    ApplyStyle();
+  }
+  void SetMaxSize(Size size) override {
+    maxSize_ = size;
+    ApplyStyle();
+  }
   Size MinSize() const override { return minSize_; }
   Size MaxSize() const override { return maxSize_; }
 
@@ -207,8 +231,19 @@ class FormWin32 final : public detail::FormBackend, public Host {
     return s;
   }
 
+  // The frame follows the size limits; the client area keeps its size.
+  void ApplyStyle() {
+    const DWORD style = FormStyle(minSize_, maxSize_);
+    if (style == style_) return;
+    const Size client = ClientLogical();
+    style_ = style;
+    SetWindowLongW(hwnd_, GWL_STYLE, static_cast<LONG>((GetWindowLongW(hwnd_, GWL_STYLE) & ~kSizingStyle) | (style & kSizingStyle)));
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    ResizeClient(client);
+  }
+
   void ResizeClient(Size logical) {
-    const SIZE frame = FrameSize(PhysicalClient(logical), dpi_);
+    const SIZE frame = FrameSize(PhysicalClient(logical), dpi_, style_);
     SetWindowPos(hwnd_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Relayout();
   }
@@ -239,11 +274,11 @@ class FormWin32 final : public detail::FormBackend, public Host {
 
   void OnMinMax(MINMAXINFO* info) const {
     if (minSize_.width > 0 || minSize_.height > 0) {
-      const SIZE f = FrameSize(PhysicalClient(minSize_), dpi_);
+      const SIZE f = FrameSize(PhysicalClient(minSize_), dpi_, style_);
       info->ptMinTrackSize = {f.cx, f.cy};
     }
     if (maxSize_.width > 0 || maxSize_.height > 0) {
-      const SIZE f = FrameSize(PhysicalClient(maxSize_), dpi_);
+      const SIZE f = FrameSize(PhysicalClient(maxSize_), dpi_, style_);
       if (maxSize_.width > 0) info->ptMaxTrackSize.x = f.cx;
       if (maxSize_.height > 0) info->ptMaxTrackSize.y = f.cy;
     }
@@ -288,6 +323,7 @@ class FormWin32 final : public detail::FormBackend, public Host {
   }
 
   HWND hwnd_ = nullptr;
+  DWORD style_ = kFormStyle;
   UINT dpi_ = kDesignDpi;
   HFONT font_ = nullptr;
   Size baseClient_;

@@ -169,4 +169,31 @@ void MoveWindowTo(Window& window, int x, int y) {
   if (HWND hwnd = HandleOf(window)) SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// <windows.h> spells IsIconic as IsMinimized too.
+#undef IsMinimized
+
+void Minimize(Window& window) {
+  if (HWND hwnd = HandleOf(window)) ShowWindow(hwnd, SW_MINIMIZE);
+}
+
+bool IsMinimized(const Window& window) {
+  HWND hwnd = HandleOf(window);
+  return hwnd != nullptr && IsIconic(hwnd);
+}
+
+bool IsActive(const Window& window) {
+  HWND hwnd = HandleOf(window);
+  return hwnd != nullptr && GetForegroundWindow() == hwnd;
+}
+
+bool HasMaximizeBox(const Window& window) {
+  HWND hwnd = HandleOf(window);
+  return hwnd != nullptr && (GetWindowLongW(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX) != 0;
+}
+
+bool HasSizingBorder(const Window& window) {
+  HWND hwnd = HandleOf(window);
+  return hwnd != nullptr && (GetWindowLongW(hwnd, GWL_STYLE) & WS_THICKFRAME) != 0;
+}
+
 }  // namespace kyv::toolkit::testing

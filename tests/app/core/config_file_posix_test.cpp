@@ -50,7 +50,7 @@ TEST(ConfigFilePosix, SaveOverAFileOfModeZeroLeavesItReadable) {
   EXPECT_EQ(info.st_mode & 0600, 0600u);
   Config loaded;
   EXPECT_TRUE(LoadConfigFromFile(path, loaded).ok());
-  EXPECT_EQ(loaded.Url, kDefaultUrl);
+  EXPECT_EQ(loaded.Url, defaults.Url);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "config/config.h"
 #include "config/load.h"
 #include "kyv/platform/files.h"
+#include "kyv/settings/utf8.h"
+#include "kyv/testing/ansi_text.h"
 #include "kyv/testing/temp_folder.h"
 
 namespace kyv::config {
@@ -71,6 +73,9 @@ TEST(ConfigLoad, FollowsTheReaderRules) {
       {"scalars of any kind are texts", "url: 3332\nlanguage: en\nplot_dirs: [1, true, '']\n", true, "",
        Expect({{"url", "\"3332\""}, {"language", "en"}, {"plot_dirs", "\n  - \"1\"\n  - \"true\"\n  - \"\""}})},
       {"boolean words", "send_proxy_details: no\n", true, "", Expect({{"send_proxy_details", "false"}})},
+      {"byte order mark and CR LF", "\xEF\xBB\xBFurl: http://x\r\nlanguage: en\r\n", true, "",
+       Expect({{"url", "http://x"}, {"language", "en"}})},
+      {"null items name no folder", "plot_dirs:\n  -\n  - /a\n  - ~\n", true, "", Expect({{"plot_dirs", "\n  - /a"}})},
       {"word for a number: others stored",
        "url: http://x\ncpu_worker_task_count: four\nlanguage: en\n", false,
        "Parser c.yaml error. line 2: cannot read \"four\" as a signed 64-bit integer for key "
@@ -148,6 +153,31 @@ TEST(ConfigLoad, FileLargerThanOneMebibyteIsAFailedLoad) {
       EXPECT_EQ(ConfigToYaml(config), Expect({}));
     }
   }
+}
+
+// Notepad before Windows 10 1903 saved in the ANSI code page (GBK under code
+// page 936): on Windows such a file reads as the same folder names, and the
+// next save writes them as UTF-8. Elsewhere there is no ANSI code page.
+TEST(ConfigLoad, AnsiCodePageFileReadsAndSavesAsUtf8) {
+  const std::optional<std::string> folder = kyv::testing::AnsiFolderName();
+  if (!folder) GTEST_SKIP() << "no ANSI code page that writes a folder name outside ASCII";
+  const std::string dir = "D:\\" + *folder + "\\盘 1";
+  const std::string name = kyv::testing::AnsiBytes("盘") ? dir : "D:\\" + *folder;
+  kyv::testing::TempFolder temp;
+  const std::string path = (temp / "config.yaml");
+  std::ofstream(path, std::ios::binary) << *kyv::testing::AnsiBytes("plot_dirs:\r\n  - " + name + "\r\nurl: http://x\r\n");
+  Config config;
+  const Status status = LoadConfigFromFile(path, config);
+  ASSERT_TRUE(status.ok()) << status.message();
+  EXPECT_EQ(config.PlotDirs, std::vector<std::string>{name});
+  ASSERT_TRUE(config.SaveTo(path).ok());
+  const Result<std::string> saved = kyv::platform::ReadWholeFile(path);
+  ASSERT_TRUE(saved.ok());
+  EXPECT_TRUE(kyv::settings::IsValidUtf8(*saved));
+  EXPECT_NE(saved->find(*folder), std::string::npos) << *saved;
+  Config back;
+  ASSERT_TRUE(LoadConfigFromFile(path, back).ok());
+  EXPECT_EQ(back.PlotDirs, std::vector<std::string>{name});
 }
 
 // Inputs that must fail or load without a crash; none may store anything but

@@ -12,6 +12,11 @@
 //     system's choice, the settings with its address and the empty plot
 //     folder, the miner's lines in the main window, a plot from the plot
 //     window, and the miner mining it.
+//   kyv_e2e_driver instance <kyv-miner.exe> <work folder>
+//     one application per settings folder (instance_win32.cpp): a second
+//     start in the work folder brings the first one's minimised window to the
+//     front and ends, starting no miner; a killed first instance blocks no
+//     later start.
 // Exit status 0 when everything held, 1 otherwise, 2 for a bad command line.
 #include <windows.h>
 #include <psapi.h>
@@ -26,6 +31,7 @@
 #include <vector>
 
 #include "child_win32.h"
+#include "instance_win32.h"
 #include "scenario_win32.h"
 #include "ui_probe_win32.h"
 
@@ -122,6 +128,9 @@ int wmain(int argc, wchar_t** argv) {
     ScenarioPaths paths{args[1], args[2], args[3], args[4]};
     return RunScenario(paths, count(args[5])) ? 0 : 1;
   }
-  std::printf("usage: kyv_e2e_driver startup <exe> <pool exe> <folder> <runs> | run <exe> <pool exe> <work> <plots> <GB>\n");
+  if (args.size() == 3 && args[0] == "instance") return RunInstanceStory(args[1], args[2]) ? 0 : 1;
+  std::printf(
+      "usage: kyv_e2e_driver startup <exe> <pool exe> <folder> <runs> | run <exe> <pool exe> <work> <plots> <GB>"
+      " | instance <exe> <work>\n");
   return 2;
 }

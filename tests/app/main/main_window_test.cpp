@@ -74,6 +74,7 @@ TEST_F(MainWindowTest, ListStyleSizesAndAnchors) {
   EXPECT_TRUE(form_->ComboBoxLanguage->IsListOnly());
   EXPECT_EQ(form_->ClientSize(), (tk::Size{780, 540}));
   EXPECT_EQ(form_->MinSize(), (tk::Size{780, 540}));
+  EXPECT_TRUE(tk::testing::HasMaximizeBox(*form_));  // it may grow
   EXPECT_EQ(list->Width(), 762);
   EXPECT_EQ(list->Column(0).Width(), 457);
   EXPECT_EQ(list->Column(1).Width(), 152);

@@ -47,6 +47,35 @@ TEST(Unpack, WritesTheThreeProgramsRunnableAndReplacesChangedOnes) {
   EXPECT_EQ(st.st_mode & 0111, 0111u);
 }
 
+// A link planted where a tool goes, to the user's own file or to a name that
+// does not exist yet, is replaced by the tool: its target is never written,
+// created or made executable.
+TEST(Unpack, ReplacesALinkInTheToolsFolderAndLeavesItsTargetAlone) {
+  kyv::testing::TempFolder home("home");
+  kyv::testing::ScopedEnv homeVariable("HOME", home.path());
+  const std::string folder = home.path() + "/miner/";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string own = home.path() + "/notes.txt";
+  const std::string absent = home.path() + "/absent";
+  { std::ofstream(own) << "the user's own file"; }
+  ASSERT_EQ(::chmod(own.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(own.c_str(), (folder + "scavenger.exe").c_str()), 0);
+  ASSERT_EQ(::symlink(absent.c_str(), (folder + "XPlotter.exe").c_str()), 0);
+
+  unpack();
+  EXPECT_TRUE(Slurp(own) == "the user's own file") << "the link's target was written";
+  struct stat st {};
+  ASSERT_EQ(::stat(own.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_FALSE(utils::PathExists(absent));
+  for (const char* name : {"scavenger.exe", "XPlotter.exe"}) {
+    ASSERT_EQ(::lstat((folder + name).c_str(), &st), 0) << name;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name << " is still a link";
+    EXPECT_EQ(st.st_mode & 0111, 0111u) << name;
+    EXPECT_TRUE(Slurp(folder + name) == *assets::Asset(name)) << name;
+  }
+}
+
 TEST(SaveFile, UnknownNameWritesNothing) {
   kyv::testing::TempFolder home("home");
   kyv::testing::ScopedEnv homeVariable("HOME", home.path());

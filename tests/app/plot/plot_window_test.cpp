@@ -3,6 +3,7 @@
 
 #include "config/config.h"
 #include "kyv/platform/system.h"
+#include "kyv/toolkit/testing.h"
 #include "plot_window_fixture.h"
 
 namespace kyv::testing {
@@ -28,6 +29,8 @@ TEST_F(PlotWindowTest, NewWindowDefaultsAndFixedSize) {
   EXPECT_EQ(form->ClientSize(), (tk::Size{400, 370}));
   EXPECT_EQ(form->MinSize(), (tk::Size{400, 370}));
   EXPECT_EQ(form->MaxSize(), (tk::Size{400, 370}));
+  EXPECT_FALSE(tk::testing::HasMaximizeBox(*form));
+  EXPECT_FALSE(tk::testing::HasSizingBorder(*form));
   form->Resize({800, 600});
   EXPECT_EQ(form->ClientSize(), (tk::Size{400, 370}));
   EXPECT_EQ(form->ButtonSel->Caption(), "...");

@@ -1,6 +1,7 @@
 #include "gui/main/miner_command.h"
 
 #include "assets/tool_names.h"
+#include "config/config.h"
 #include "kyv/platform/system.h"
 #include "utils/home.h"
 #include "utils/invocation.h"
@@ -13,9 +14,9 @@ std::string MinerProgramPath() { return utils::GetHomePath(assets::ToolPath(asse
 std::string MinerSettingsPath(std::string_view invocationPath,
                               const std::function<bool(const std::string&)>& exists,
                               const std::function<std::string()>& workingDirectory) {
-  const std::string beside = utils::JoinPath({utils::DirPart(invocationPath), "config.yaml"});
+  const std::string beside = utils::JoinPath({utils::DirPart(invocationPath), config::kConfigFileName});
   if (exists(beside)) return beside;
-  return utils::JoinPath({workingDirectory(), "config.yaml"});
+  return utils::JoinPath({workingDirectory(), config::kConfigFileName});
 }
 
 std::vector<std::string> MinerArguments() {

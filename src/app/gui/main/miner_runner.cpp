@@ -21,6 +21,9 @@ void TFormMain::ShowMessage(const std::string& text) {
 }
 
 void TFormMain::MinerSupervisor() {
+  // Shown once the event loop runs, so over the window; the first miner
+  // starts after the user has read it.
+  if (!SettingsNotice.empty()) ShowMessage(SettingsNotice);
   while (!stopRequested()) {
     scan();
     std::unique_lock<std::mutex> lock(supervisorMu_);

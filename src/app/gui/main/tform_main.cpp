@@ -5,6 +5,7 @@
 #include "core/convert.h"
 #include "core/disk_usage.h"
 #include "gui/plot/tform_plot.h"
+#include "kyv/settings/url.h"
 #include "language/language.h"
 
 namespace kyv::gui {
@@ -22,6 +23,7 @@ std::string StatusText(std::string_view key, const std::string& text) { return T
 }  // namespace
 
 TFormMain* FormMain = nullptr;
+std::string SettingsNotice;
 
 TFormMain::TFormMain() = default;
 
@@ -46,7 +48,7 @@ void TFormMain::OnFormCreate(tk::Object&) {
   fields.setCapacity("--");
   fields.setJobInfo("--");
   fields.setInformation("--");
-  EditUrl->SetText(config::CurrentConfig().Url);
+  EditUrl->SetText(settings::ShownUrl(config::CurrentConfig().Url));
   CenterOnScreen();
   for (const char* caption : {"路径", "容量", "剩余空间"}) ListViewPath->AddColumn().SetCaption(caption);
   updateList();

@@ -5,6 +5,7 @@
 #include "gui/main/tform_main.h"
 #include "gui/plot/tform_plot.h"
 #include "kyv/platform/process.h"
+#include "kyv/settings/url.h"
 #include "language/language.h"
 
 namespace kyv::gui {
@@ -49,9 +50,16 @@ void TFormMain::menuOper(int64_t) {
   killMinerAfterChange();
 }
 
+// The edit shows the URL's password as "***" (ShownUrl); an edited URL that
+// keeps "***" keeps the password. A URL whose port is no number from 1 to
+// 65535 is not saved: the miner could not use it.
 void TFormMain::OnButtonSaveClick(tk::Object&) {
-  const std::string url = EditUrl->Text();
+  const std::string url = settings::UnshownPassword(EditUrl->Text(), config::CurrentConfig().Url);
   if (url == config::CurrentConfig().Url) return;
+  if (const auto port = settings::BadPort(url)) {
+    tk::ShowMessageBox(language::Translate("端口无效，须为 1 到 65535 之间的数字：") + *port);
+    return;
+  }
   config::CurrentConfig().Url = url;
   (void)config::CurrentConfig().Save();
   if (auto process = fields.process.load()) {

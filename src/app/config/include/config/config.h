@@ -6,9 +6,10 @@
 // the translation lookup): write it only with `Language.Set`, on the UI thread
 // or before other threads exist; readers see the old or the new code whole.
 //
-// Save writes the record as YAML (texts as valid UTF-8, each invalid byte
-// becoming U+FFFD) into a temporary file beside the target and renames it
-// over the target, so an interrupted save leaves the old file. Its Status is
+// Save writes the record as YAML with the settings writer (kyv/settings/file.h:
+// texts as valid UTF-8, each invalid byte becoming U+FFFD) into a temporary
+// file beside the target and renames it over the target, so an interrupted
+// save leaves the old file. Its Status is
 // informative only: callers go on with the record in memory.
 #pragma once
 
@@ -18,20 +19,14 @@
 #include <vector>
 
 #include "config/shared_text.h"
+#include "kyv/settings/file.h"
 #include "kyv/result.h"
 
 namespace kyv::config {
 
-inline constexpr std::string_view kConfigFileName = "config.yaml";
-inline constexpr std::string_view kDefaultUrl = "http://localhost:3332";
-inline constexpr std::int64_t kDefaultGetMiningInfoInterval = 1000;
-inline constexpr bool kDefaultSendProxyDetails = true;
-inline constexpr std::int64_t kDefaultLogfileMaxCount = 10;
-inline constexpr std::int64_t kDefaultLogfileMaxSize = 20;
-inline constexpr std::string_view kDefaultConsoleLogPattern = "{({d(%H:%M:%S)} [{l}]):16.16} {m}{n}";
-inline constexpr std::string_view kDefaultLogfileLogPattern =
-    "{({d(%Y-%m-%d %H:%M:%S)} [{l}]):26.26} {m}{n}";
-inline constexpr std::int64_t kDefaultCpuWorkerTaskCount = 4;
+// The settings file's name; the key table (kyv/settings/keys.h) holds its
+// keys with their defaults.
+inline constexpr std::string_view kConfigFileName = kyv::settings::kFileName;
 
 struct Config {
   std::vector<std::string> PlotDirs;
@@ -56,6 +51,10 @@ struct Config {
 
 // The YAML text that Save writes: ten keys in field order, newline-terminated.
 std::string ConfigToYaml(const Config& config);
+
+// The record's fields by key, as the settings writer takes them, and back.
+kyv::settings::Values ToValues(const Config& config);
+void StoreValue(kyv::settings::Key key, const kyv::settings::Value& value, Config& config);
 
 // The process-wide settings record, empty until start-up loads it.
 Config& CurrentConfig();

@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "config/utf8.h"
+#include "kyv/settings/utf8.h"
 
 namespace kyv::gui {
 
 // The bytes of a text as valid UTF-8, each invalid byte becoming U+FFFD.
-using kyv::config::ValidUtf8;
+using kyv::settings::ValidUtf8;
 
 // The part of `text` between the first `start` and the first `end` after it,
 // all three re-encoded with ValidUtf8 first. Empty when `start` does not

@@ -1,7 +1,7 @@
 // The interface's translation table and its lookup.
 //
 // Every text that changes with the language is written in the code as its
-// Chinese text, the key. `LanguageTable()` maps each of the 31 keys to its
+// Chinese text, the key. `LanguageTable()` maps each of its keys to its
 // text under the codes "cn" and "en"; it is filled on first use and never
 // changed, so any thread may read it without a lock. `Translate` looks a key
 // up under `CurrentConfig().Language`, read anew at every call; a key that is

@@ -59,7 +59,7 @@ class HashPool {
   TaskThreads readers_{0, TaskThreads::Config{}};
 };
 
-// The hashing threads for a requested count (cpu_worker_task_count) on a
+// The hashing threads for a requested count (the settings' thread count) on a
 // machine with `processors` logical processors: 0 or less means one per
 // processor; more than kMaxHashingThreadsPerProcessor per processor cannot
 // help and may be more threads than the system gives, so it is cut to that,

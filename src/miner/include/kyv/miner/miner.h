@@ -1,7 +1,7 @@
 // The mining loop: polls the pool, runs one Round per block, submits.
 //
 // Run() scans the plot directories (logging one capacity line per directory
-// and the total), then polls getMiningInfo every get_mining_info_interval ms.
+// and the total), then polls getMiningInfo at the settings' interval (milliseconds).
 // A new generation signature abandons the running round at once, rescans the
 // directories (logging the capacity lines again when anything changed) and
 // starts the next round. Pool outages are one error line per request kind

@@ -50,11 +50,14 @@ struct PoolEndpoint {
   std::string basePath;         // "" or "/some/prefix", no trailing slash
 };
 
-// Splits a URL; fails on a scheme other than http/https or an empty host.
+// Splits a URL with the settings' URL parser (kyv/settings/url.h); fails on
+// a scheme other than http/https, an empty host or a port outside 1 to 65535,
+// with a message that never holds the password. The endpoint leaves out the
+// user part: the pool is asked without it.
 Result<PoolEndpoint> ParsePoolUrl(const std::string& url);
 
 struct ClientIdentity {
-  bool send_proxy_details = false;
+  bool sendProxyDetails = false;
   std::string host_name;
 };
 

@@ -55,9 +55,9 @@ class RollingFile {
   std::string notice_;
 };
 
-// The largest log file size, in MiB (1 TiB); logfile_max_size is in MiB.
+// The largest log file size, in MiB (1 TiB); the settings give it in MiB.
 inline constexpr uint64_t kMaxLogFileMiB = uint64_t{1} << 20;
-// logfile_max_size in bytes. A size above kMaxLogFileMiB, whose bytes could
+// The settings' log file size in bytes. A size above kMaxLogFileMiB, whose bytes could
 // pass 64 bits and wrap, is cut to it, and `warning` says so (it is left
 // alone otherwise). Sizes of 0 or less are the settings' business; here they
 // give the smallest limit, 1 MiB.

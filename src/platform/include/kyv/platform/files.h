@@ -6,8 +6,8 @@
 // separator works, and the mode arguments have no effect (files are ordinary,
 // writable files).
 //
-// On Windows <windows.h> defines CreateDirectory as a macro: the win32 file
-// must #undef it before defining ours.
+// On Windows <windows.h> defines CreateDirectory as a macro: a file that
+// includes both must #undef it.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +37,13 @@ Result<std::string> ReadRegularFile(const std::string& path, std::size_t maxByte
 // failure the temporary file is removed and the old file is left untouched.
 Status ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
-// Creates path or truncates it, then writes bytes. A new file gets mode less
+// The same replacement, with the new file given exactly mode before the
+// rename (on Windows: an ordinary file). Whatever path was, a link included,
+// is replaced and never written through: for files written into a folder
+// that others may write, such as the tools the application starts.
+Status ReplaceFileWithMode(const std::string& path, std::string_view bytes, unsigned mode);
+
+// Creates path or truncates it, then writes bytes; a link is followed. A new file gets mode less
 // the umask. When mode grants execute permission (0755 for a written program),
 // an existing file is also set to mode, so that the program can always be run.
 // A failure part way leaves a partly written file.

@@ -2,13 +2,15 @@
 // runs: the tools the application starts from a folder that other programs
 // of the same user can write.
 //
-// WriteAndHoldFile writes the file as WriteWholeFile does (files.h), then
-// keeps it open until the process ends. On Windows the open handle shares
+// WriteAndHoldFile writes the file as ReplaceFileWithMode does (files.h): a
+// new file with mode, renamed over path, so that a link planted at path is
+// replaced and what it points to is never touched. Then it keeps the file
+// open until the process ends. On Windows the open handle shares
 // reading only, so no other process can write, truncate, rename or delete
 // the file while it is held, yet it can still be read and started as a
-// program; the content is read back through the held handle, so a file
-// swapped in between the write and the hold is caught and written anew (a
-// few times at most; then the call fails). POSIX has no such sharing rules:
+// program; the content is read back through the held handle, so a file (or a
+// link) swapped in between the write and the hold is caught and written anew
+// (a few times at most; then the call fails). POSIX has no such sharing rules:
 // there the file is written and nothing is held.
 //
 // ReleaseHeldFile closes the hold on path, if any (a test's clean-up, or

@@ -5,7 +5,12 @@
 // every byte is written and flushed. After each batch is flushed, the
 // progress record {name}.progress beside it is replaced, so a job started
 // again with the same account, start, count and directory continues after
-// the last flushed batch. Space is allocated up front. Two batch buffers
+// the last flushed batch. The whole file's space is reserved before the
+// job spends anything else (one plotter of a volume after the other, so that
+// of two started together on a disk with room for one, one is refused at
+// once); a resumed file keeps what it holds. None of the three files is
+// ever reached through a link: a link at one of their names is refused with
+// one line ("a link stands where a plot file goes, ..."). Two batch buffers
 // alternate: the producer fills one while a writer thread stores the other;
 // buffers plus the producer's WorkingBytes() stay within memBytes.
 //
@@ -38,8 +43,9 @@
 namespace kyv::plotter {
 
 // The checks RunPlot makes before it allocates anything (directory, a
-// finished file already there, free space), for a front end to make before
-// it creates its producer. RunPlot makes them again under its lock.
+// finished file already there, a link at one of the plot's names, free
+// space), for a front end to make before it creates its producer. RunPlot
+// makes them again under its lock.
 Status CheckPlotTarget(const PlotOptions& options);
 
 Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* out);

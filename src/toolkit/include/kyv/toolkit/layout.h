@@ -72,7 +72,8 @@ struct Layout {
   std::string caption{};    // layout caption; windows usually replace it
   Size clientSize{};
   Size minSize{};           // 0 × 0: no minimum
-  Size maxSize{};           // 0 × 0: no maximum
+  Size maxSize{};           // 0 × 0: no maximum; equal to minSize: fixed size,
+                            // no maximise box (window.h)
   std::vector<EventBinding> events{};  // the form's own events
   std::vector<ControlLayout> controls{};
 };

@@ -56,4 +56,13 @@ Rect ScreenWorkArea(const Window& window);
 // Moves the window's frame to (x, y) of the screen.
 void MoveWindowTo(Window& window, int x, int y);
 
+// Minimises the window as its title bar's button does, and what the system
+// says of it: minimised, the active window, and whether its title bar
+// offers the maximise box and its frame the sizing border.
+void Minimize(Window& window);
+bool IsMinimized(const Window& window);
+bool IsActive(const Window& window);
+bool HasMaximizeBox(const Window& window);
+bool HasSizingBorder(const Window& window);
+
 }  // namespace kyv::toolkit::testing

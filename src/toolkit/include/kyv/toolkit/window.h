@@ -49,6 +49,9 @@ class Window : public Object {
   std::string Caption() const;
   void CenterOnScreen();
   void Show();  // not modal; returns at once
+  // Shows the window (restored when minimised), on top of the others and
+  // active, as when the user clicks its task bar entry.
+  void BringToFront();
   // Runs the close handler, then hides or frees the window as it decided.
   // Closing the main window ends RunEventLoop.
   void Close();
@@ -56,6 +59,8 @@ class Window : public Object {
 
   Size ClientSize() const;
   void Resize(Size clientSize);  // clamped to the size limits
+  // Minimum and maximum equal and not 0 × 0: a window of a fixed size, which
+  // has no maximise box and no sizing border.
   void SetMinSize(Size size);    // 0 × 0: no minimum
   void SetMaxSize(Size size);    // 0 × 0: no maximum
   Size MinSize() const;

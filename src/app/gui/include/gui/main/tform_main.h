@@ -13,7 +13,9 @@
 // and touch `fields` under its own guards (form_fields.h).
 //
 // Failures the user must see (a miner that cannot be started, a failed kill on
-// save) are shown in a message box with the failure's own text. When the pipe
+// save) are shown in a message box with the failure's own text; a URL whose
+// port cannot be used is refused with a translated one. The URL is shown with
+// its password as "***". When the pipe
 // for the miner's output cannot be created, the application ends with exit
 // status 1 once the box is dismissed.
 //
@@ -113,6 +115,12 @@ class TFormMain : public toolkit::Window, private MinerStatusSink {
 
 // The main window, set by start-up when it creates it. UI thread only.
 extern TFormMain* FormMain;
+
+// What start-up has to tell about config.yaml (a file that failed to load
+// and where it went), empty when nothing. Set by start-up before it creates
+// the main window, whose MinerSupervisor shows it in a message box before the
+// first miner run; not changed afterwards.
+extern std::string SettingsNotice;
 
 // Adds one item to menu: caption, tag and a click handler that calls
 // callback with the clicked item's tag. Menu and item belong to owner.

@@ -1,13 +1,13 @@
-// Serialisation of Config with yaml-cpp's emitter.
+// The settings writer over yaml-cpp's emitter.
 #include <yaml-cpp/yaml.h>
 
 #include <array>
 #include <string_view>
 
-#include "config/config.h"
-#include "config/utf8.h"
+#include "kyv/settings/file.h"
+#include "kyv/settings/utf8.h"
 
-namespace kyv::config {
+namespace kyv::settings {
 namespace {
 
 // Plain scalars that a YAML 1.1 or 1.2 reader would take for something other
@@ -53,39 +53,39 @@ void EmitText(YAML::Emitter& out, const std::string& raw) {
   out << text;
 }
 
-void EmitInt(YAML::Emitter& out, std::int64_t value) { out << static_cast<long long>(value); }
+void EmitValue(YAML::Emitter& out, KeyType type, const Value& value) {
+  switch (type) {
+    case KeyType::kTextList:
+      if (value.list.empty()) out << YAML::Flow;
+      out << YAML::BeginSeq;
+      for (const std::string& item : value.list) EmitText(out, item);
+      out << YAML::EndSeq;
+      break;
+    case KeyType::kText:
+      EmitText(out, value.text);
+      break;
+    case KeyType::kInteger:
+      out << static_cast<long long>(value.number);
+      break;
+    case KeyType::kBoolean:
+      out << YAML::TrueFalseBool << value.flag;
+      break;
+  }
+}
 
 }  // namespace
 
-std::string ConfigToYaml(const Config& config) {
+std::string WriteSettings(const Values& values) {
   YAML::Emitter out;
   out << YAML::BeginMap;
-  out << YAML::Key << "plot_dirs" << YAML::Value;
-  if (config.PlotDirs.empty()) out << YAML::Flow;
-  out << YAML::BeginSeq;
-  for (const std::string& dir : config.PlotDirs) EmitText(out, dir);
-  out << YAML::EndSeq;
-  out << YAML::Key << "url" << YAML::Value;
-  EmitText(out, config.Url);
-  out << YAML::Key << "get_mining_info_interval" << YAML::Value;
-  EmitInt(out, config.GetMiningInfoInterval);
-  out << YAML::Key << "send_proxy_details" << YAML::Value << YAML::TrueFalseBool << config.SendProxyDetails;
-  out << YAML::Key << "logfile_max_count" << YAML::Value;
-  EmitInt(out, config.LogfileMaxCount);
-  out << YAML::Key << "logfile_max_size" << YAML::Value;
-  EmitInt(out, config.LogfileMaxSize);
-  out << YAML::Key << "console_log_pattern" << YAML::Value;
-  EmitText(out, config.ConsoleLogPattern);
-  out << YAML::Key << "logfile_log_pattern" << YAML::Value;
-  EmitText(out, config.LogfileLogPattern);
-  out << YAML::Key << "cpu_worker_task_count" << YAML::Value;
-  EmitInt(out, config.CpuWorkerTaskCount);
-  out << YAML::Key << "language" << YAML::Value;
-  EmitText(out, config.Language.Get());
+  for (const KeySpec& spec : Keys()) {
+    out << YAML::Key << std::string(spec.name) << YAML::Value;
+    EmitValue(out, spec.type, values[static_cast<std::size_t>(spec.key)]);
+  }
   out << YAML::EndMap;
   std::string text = out.c_str();
   text += '\n';
   return text;
 }
 
-}  // namespace kyv::config
+}  // namespace kyv::settings

@@ -2,11 +2,11 @@
 // its own U+FFFD. Common UTF-8 decoders (Qt's, the WHATWG rule) replace a
 // maximal invalid subpart by one character instead, and yaml-cpp's emitter
 // even decodes overlong forms, hence this small decoder of our own.
-#include "config/utf8.h"
+#include "kyv/settings/utf8.h"
 
 #include <cstddef>
 
-namespace kyv::config {
+namespace kyv::settings {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -43,6 +43,15 @@ std::size_t ValidSequenceLength(std::string_view s) {
 
 }  // namespace
 
+bool IsValidUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t length = ValidSequenceLength(text);
+    if (length == 0) return false;
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
 std::string ValidUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -59,4 +68,4 @@ std::string ValidUtf8(std::string_view text) {
   return out;
 }
 
-}  // namespace kyv::config
+}  // namespace kyv::settings
