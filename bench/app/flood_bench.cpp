@@ -6,6 +6,11 @@
 // took to take in every line, the longest pause of the UI thread (a 10 ms
 // timer's largest gap) and the resident memory before, at its peak and after.
 // The application's copy of the miner's lines goes to standard output.
+//
+// With KYV_FLOOD_PLOT_DIRS=N it measures many plot folders instead: N empty
+// folders are made and saved in config.yaml, and the real kyv-mine is the
+// miner; the figures then cover the window's start, the miner's scan and the
+// window taking in its N capacity lines, up to the total capacity line.
 #include <QApplication>
 #include <QTimer>
 
@@ -53,15 +58,29 @@ int main(int argc, char** argv) {
   const fs::path home = fs::temp_directory_path() / ("kyv-flood-" + std::to_string(::getpid()));
   fs::create_directories(home / "miner");
   fs::create_directories(home / "work");
-  fs::copy_file(KYV_FLOOD_MINER, home / "miner" / "scavenger.exe", fs::copy_options::overwrite_existing);
+  const auto plotDirsText = kyv::platform::GetEnvironmentVariable("KYV_FLOOD_PLOT_DIRS");
+  const long plotDirs = plotDirsText ? std::atol(plotDirsText->c_str()) : 0;
+  fs::copy_file(plotDirs > 0 ? KYV_REAL_MINER : KYV_FLOOD_MINER, home / "miner" / "scavenger.exe",
+                fs::copy_options::overwrite_existing);
   (void)kyv::platform::SetEnvironmentVariable("HOME", home.string());
   fs::current_path(home / "work");
   const auto linesText = kyv::platform::GetEnvironmentVariable("KYV_FLOOD_LINES");
-  const long lines = linesText ? std::atol(linesText->c_str()) : 100000;
+  long lines = linesText ? std::atol(linesText->c_str()) : 100000;
 
   auto& settings = kyv::config::CurrentConfig();
-  for (int i = 0; i < 7; ++i) settings.PlotDirs.push_back("/plots/" + std::to_string(i));
+  settings.SetDefaults();
   settings.Url = "http://localhost:1";
+  if (plotDirs > 0) {
+    for (long i = 0; i < plotDirs; ++i) {
+      const fs::path dir = home / "plots" / std::to_string(i);
+      fs::create_directories(dir);
+      settings.PlotDirs.push_back(dir.string());
+    }
+    (void)settings.Save();
+    lines = plotDirs + 1;
+  } else {
+    for (int i = 0; i < 7; ++i) settings.PlotDirs.push_back("/plots/" + std::to_string(i));
+  }
 
   kyv::gui::RegisterLayouts();
   kyv::toolkit::Application app(argc, argv);
@@ -73,6 +92,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", created.message().c_str());
     return 1;
   }
+  const double createSeconds = std::chrono::duration<double>(Clock::now() - start).count();
   kyv::gui::TFormMain* form = *created;
   form->Show();
 
@@ -88,12 +108,15 @@ int main(int argc, char** argv) {
   });
   timer.start(10);
 
+  // The miner's total capacity line comes last; until then the label shows
+  // the caption it was created with.
+  const std::string initialCapacity = form->LabelCapacity->Caption();
   const auto limit = start + std::chrono::minutes(5);
-  while (form->LabelCapacity->Caption().find("done") == std::string::npos && Clock::now() < limit) {
+  while (form->LabelCapacity->Caption() == initialCapacity && Clock::now() < limit) {
     QApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  const bool finished = form->LabelCapacity->Caption().find("done") != std::string::npos;
+  const bool finished = form->LabelCapacity->Caption() != initialCapacity;
   timer.stop();
   form->StopMinerSupervisor();
   while (!form->MinerSupervisorEnded()) QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -103,9 +126,10 @@ int main(int argc, char** argv) {
   const double maxGap = gaps.empty() ? 0 : gaps.back();
   const double p99 = gaps.empty() ? 0 : gaps[gaps.size() * 99 / 100];
   std::fprintf(stderr,
-               "flood: %s %ld lines in %.2f s (%.0f lines/s); UI timer gap p99 %.1f ms, max %.1f ms; "
-               "RSS before %.1f MB, peak %.1f MB, after %.1f MB\n",
-               finished ? "took in" : "TIMED OUT after", lines, seconds, lines / seconds, p99, maxGap, rssBefore,
+               "flood: %s %ld lines in %.2f s (%.0f lines/s); window created in %.3f s; UI timer gap p99 %.1f ms, "
+               "max %.1f ms; RSS before %.1f MB, peak %.1f MB, after %.1f MB\n",
+               finished ? "took in" : "TIMED OUT after", lines, seconds, lines / seconds, createSeconds, p99, maxGap,
+               rssBefore,
                rssPeak, rssAfter);
   fs::current_path(fs::temp_directory_path());
   std::error_code ignored;

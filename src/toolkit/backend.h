@@ -84,6 +84,7 @@ void QuitNativeEventLoop();
 
 void NativeMessageBox(const std::string& title, const std::string& text);
 DirectoryChoice NativePickDirectory(const std::string& caption);
+DirectoryChoices NativePickDirectories(const std::string& caption);
 // Replaces the toolkit's translations with those of locale ("" for none).
 void NativeSetDialogLocale(const std::string& locale);
 

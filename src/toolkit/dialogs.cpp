@@ -11,7 +11,7 @@ namespace {
 
 struct Hooks {
   bool enabled = false;
-  std::deque<DirectoryChoice> choices;
+  std::deque<DirectoryChoices> choices;
   std::vector<std::string> messages;
   std::vector<std::string> captions;
 };
@@ -34,15 +34,31 @@ void ShowMessageBox(std::string_view text) {
   detail::NativeMessageBox(main != nullptr ? main->Caption() : std::string(), std::string(text));
 }
 
-DirectoryChoice PickDirectory(std::string_view caption) {
-  assert(IsUiThread() && "PickDirectory is UI-thread only");
+namespace {
+
+DirectoryChoices NextAnswer(std::string_view caption) {
   auto& h = TheHooks();
-  if (!h.enabled) return detail::NativePickDirectory(std::string(caption));
   h.captions.emplace_back(caption);
   if (h.choices.empty()) return {};
-  DirectoryChoice next = std::move(h.choices.front());
+  DirectoryChoices next = std::move(h.choices.front());
   h.choices.pop_front();
   return next;
+}
+
+}  // namespace
+
+DirectoryChoice PickDirectory(std::string_view caption) {
+  assert(IsUiThread() && "PickDirectory is UI-thread only");
+  if (!TheHooks().enabled) return detail::NativePickDirectory(std::string(caption));
+  const DirectoryChoices next = NextAnswer(caption);
+  if (!next.chosen || next.paths.empty()) return {};
+  return {true, next.paths.front()};
+}
+
+DirectoryChoices PickDirectories(std::string_view caption) {
+  assert(IsUiThread() && "PickDirectories is UI-thread only");
+  if (!TheHooks().enabled) return detail::NativePickDirectories(std::string(caption));
+  return NextAnswer(caption);
 }
 
 void SetDialogLocale(std::string_view locale) {
@@ -54,7 +70,12 @@ namespace testing {
 
 void EnableDialogHooks() { TheHooks().enabled = true; }
 void DisableDialogHooks() { TheHooks() = Hooks{}; }
-void QueueDirectoryChoice(DirectoryChoice choice) { TheHooks().choices.push_back(std::move(choice)); }
+void QueueDirectoryChoice(DirectoryChoice choice) {
+  DirectoryChoices answer{choice.chosen, {}};
+  if (choice.chosen) answer.paths.push_back(std::move(choice.path));
+  TheHooks().choices.push_back(std::move(answer));
+}
+void QueueDirectoryChoices(DirectoryChoices choices) { TheHooks().choices.push_back(std::move(choices)); }
 std::vector<std::string> ShownMessages() { return TheHooks().messages; }
 std::vector<std::string> PickerCaptions() { return TheHooks().captions; }
 void ClearDialogRecords() {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kyv/poc/plot_file.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -73,8 +75,7 @@ TEST_F(GpuProducerTest, WritesTheCpuPlottersFile) {
       {10282355196851764065ull, 6729, 1, 2, 1024},
   };
   for (const Case& c : cases) {
-    const std::string name = std::to_string(c.account) + "_" + std::to_string(c.start) + "_" +
-                             std::to_string(c.nonces);
+    const std::string name = poc::FormatPlotFileName({c.account, c.start, c.nonces});
     SCOPED_TRACE(name);
     auto gpu = GpuNonceProducer::Open(
         std::vector<DeviceConfig>(c.devices, testing::SmallDevice()), EmbeddedKernelSources());
@@ -94,7 +95,7 @@ TEST_F(GpuProducerTest, WritesTheCpuPlottersFile) {
     run(reference, "cpu", cpu);
     EXPECT_TRUE(ReadFile(root_ / "gpu" / name) == ReadFile(root_ / "cpu" / name));
     EXPECT_EQ(fs::file_size(root_ / "gpu" / name), c.nonces * poc::kNonceSize);
-    EXPECT_FALSE(fs::exists(root_ / "gpu" / (name + ".plotting")));
+    EXPECT_FALSE(fs::exists(root_ / "gpu" / (name + std::string(poc::kUnfinishedSuffix))));
     EXPECT_NE(progress.find("\rCPU: " + std::to_string(c.nonces) + " nonces done, ("),
               std::string::npos)
         << progress;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 #include "fake_pool.h"
@@ -76,10 +77,13 @@ TEST(MinerFaults, OutagesBadAnswersAndChangingDirectories) {
   EXPECT_EQ(lines.Count("new block:"), 2u);
 }
 
-// A miner over one small plot against a scripted pool, until the test ends.
+// A quick miner over the folders against a scripted pool, until the test
+// ends; the plain form makes one small plot in its folder first.
 struct MinerRun {
   MinerRun(const std::string& url, const std::filesystem::path& plots, PoolLimits limits = {})
-      : miner(MakeSettings(url, plots), log, limits) {
+      : MinerRun(MakeSettings(url, {plots.string()}), limits, 3) {}
+  MinerRun(Settings settings, PoolLimits limits = {}, uint64_t plotAccount = 0)
+      : miner(WithPlot(std::move(settings), plotAccount), log, limits) {
     log.AddSink(lines.Sink());
     thread = std::thread([this] { miner.Run(); });
   }
@@ -87,13 +91,16 @@ struct MinerRun {
     miner.Stop();
     thread.join();
   }
-  static Settings MakeSettings(const std::string& url, const std::filesystem::path& plots) {
-    testing::WritePlot(plots, 3, 0, 4);
+  static Settings MakeSettings(const std::string& url, std::vector<std::string> dirs) {
     Settings s;
     s.url = url;
     s.getMiningInfoInterval = 20;
-    s.plotDirs = {plots.string()};
+    s.plotDirs = std::move(dirs);
     s.cpuWorkerTaskCount = 2;
+    return s;
+  }
+  static Settings WithPlot(Settings s, uint64_t account) {
+    if (account != 0) testing::WritePlot(s.plotDirs.front(), account, 0, 4);
     return s;
   }
   kyv::testing::LogCapture lines;
@@ -101,6 +108,40 @@ struct MinerRun {
   Miner miner;
   std::thread thread;
 };
+
+// Many unusable (empty) plot files over several rounds: each is warned about
+// once, not again when something else in the folders changes, and again
+// when that file itself changes.
+TEST(MinerFaults, UnusableFilesAreWarnedOnceUntilTheyChange) {
+  constexpr int kEmpty = 300;
+  testing::TempFolder dir("warn-once");
+  const auto a = dir / "a";
+  const auto b = dir / "b";
+  testing::WritePlot(a, 3, 0, 1);
+  std::filesystem::create_directories(b);
+  for (int i = 0; i < kEmpty; ++i) std::ofstream(a + "/9_" + std::to_string(i) + "_1");
+  const std::string warning = "WARN skipping plot file " + a + "/9_";
+  FakePool pool;
+  pool.OnMiningInfo(Reply(200, Info(500000, kSigA)));
+  pool.Listen();
+  MinerRun run(MinerRun::MakeSettings("http://127.0.0.1:" + std::to_string(pool.port()), {a, b}));
+  const kyv::testing::LogCapture& lines = run.lines;
+
+  ASSERT_TRUE(lines.WaitFor("INFO round finished: roundtime="));
+  EXPECT_EQ(lines.Count(warning), static_cast<size_t>(kEmpty));
+  // Another folder changes: the capacity lines come again, the warnings not.
+  testing::WritePlot(b, 4, 0, 1);
+  pool.OnMiningInfo(Reply(200, Info(500001, kSigB)));
+  ASSERT_TRUE(lines.WaitFor("INFO round finished: roundtime=", 2));
+  EXPECT_EQ(lines.Count("INFO path=" + b + ", files=1"), 1u);
+  EXPECT_EQ(lines.Count(warning), static_cast<size_t>(kEmpty));
+  // One of the empty files changes: that one is warned about again.
+  std::ofstream(a + "/9_7_1") << "x";
+  pool.OnMiningInfo(Reply(200, Info(500002, kSigA)));
+  ASSERT_TRUE(lines.WaitFor("INFO round finished: roundtime=", 3));
+  EXPECT_EQ(lines.Count(warning), static_cast<size_t>(kEmpty) + 1);
+  EXPECT_EQ(lines.Count(warning + "7_1: 1 bytes"), 1u);
+}
 
 size_t CountTargets(testing::HostilePool& pool, const std::string& fragment) {
   size_t n = 0;

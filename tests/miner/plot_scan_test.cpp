@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "kyv/poc/plot_file.h"
+
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,7 +26,7 @@ TEST(PlotScan, KeepsFinishedPoc2FilesOnly) {
   std::filesystem::create_directories(a);
   Touch(a / "123_0_2", 2 * 262144);
   Touch(a / "123_2_1", 262144);
-  Touch(a / "123_3_4.plotting", 4 * 262144);  // still being written
+  Touch(a / poc::UnfinishedPlotFileName({123, 3, 4}), 4 * 262144);  // still being written
   Touch(a / "123_0_4_4", 4 * 262144);         // PoC1 with stagger
   Touch(a / "123_9_3", 3 * 262144 - 1);       // wrong size: warned
   Touch(a / "notes.txt", 10);
@@ -42,9 +45,10 @@ TEST(PlotScan, KeepsFinishedPoc2FilesOnly) {
   EXPECT_EQ(set.drives[0].size(), 2u);
   EXPECT_EQ(set.total_bytes, 3u * 262144);
   ASSERT_EQ(set.warnings.size(), 3u);
-  EXPECT_NE(set.warnings[0].find("123_9_3"), std::string::npos) << set.warnings[0];
-  EXPECT_NE(set.warnings[1].find("missing"), std::string::npos) << set.warnings[1];
-  EXPECT_EQ(set.warnings[2], "plot directory " + a.string() + " is listed twice; its plot files are counted once");
+  EXPECT_NE(set.warnings[0].text.find("123_9_3"), std::string::npos) << set.warnings[0].text;
+  EXPECT_NE(set.warnings[1].text.find("missing"), std::string::npos) << set.warnings[1].text;
+  EXPECT_EQ(set.warnings[2].text,
+            "plot directory " + a.string() + " is listed twice; its plot files are counted once");
 }
 
 // One folder under several names, and one plot file under two names, is
@@ -91,7 +95,30 @@ TEST(PlotScan, ThePlotsOfAFolderListedUnderSeveralNamesCountOnce) {
     expected.push_back("plot directory " + names[i] + " is the same folder as " + p.string() +
                        "; its plot files are counted once");
   }
-  EXPECT_EQ(set.warnings, expected);
+  std::vector<std::string> texts;
+  for (const ScanWarning& w : set.warnings) texts.push_back(w.text);
+  EXPECT_EQ(texts, expected);
+}
+
+// A warning's subject is the file as it stands: it stays while other files
+// change and changes with the file's time of change or size.
+TEST(PlotScan, AWarningsSubjectFollowsItsFileOnly) {
+  testing::TempFolder dir("subject");
+  const std::filesystem::path a = dir / "a";
+  std::filesystem::create_directories(a);
+  Touch(a / "5_0_1", 0);
+  auto subject = [&] {
+    const PlotSet set = ScanPlotDirs({a.string()});
+    return set.warnings.size() == 1 ? set.warnings[0].subject : std::string("?");
+  };
+  const std::string first = subject();
+  Touch(a / "5_1_1", 262144);  // another file
+  EXPECT_EQ(subject(), first);
+  std::filesystem::last_write_time(a / "5_0_1", std::filesystem::last_write_time(a / "5_0_1") + std::chrono::seconds(5));
+  const std::string touched = subject();
+  EXPECT_NE(touched, first);
+  std::filesystem::resize_file(a / "5_0_1", 10);
+  EXPECT_NE(subject(), touched);
 }
 
 // A folder past MAX_PATH (260 UTF-16 units) is listed like any other; a
@@ -116,12 +143,13 @@ TEST(PlotScan, LongFoldersAreListedAndRefusedOnesWarnedWithTheReason) {
   EXPECT_EQ(set.dirs[0].files[0].name, "7_0_1");
   EXPECT_EQ(set.total_bytes, 262144u);
   ASSERT_EQ(set.warnings.size(), 2u);
-  EXPECT_EQ(set.warnings[0], "plot directory not found: " + missing);
+  EXPECT_EQ(set.warnings[0].text, "plot directory not found: " + missing);
   // POSIX refuses the name with its reason; wine reports it as not found.
   const std::string refused = "cannot open plot directory " + tooLong + ": ";
-  const bool withReason = set.warnings[1].rfind(refused, 0) == 0 && set.warnings[1].size() > refused.size();
-  EXPECT_TRUE(withReason || set.warnings[1] == "plot directory not found: " + tooLong)
-      << set.warnings[1].substr(0, 80);
+  const std::string& text = set.warnings[1].text;
+  const bool withReason = text.rfind(refused, 0) == 0 && text.size() > refused.size();
+  EXPECT_TRUE(withReason || text == "plot directory not found: " + tooLong) << text.substr(0, 80);
+  EXPECT_EQ(set.warnings[1].subject, tooLong);
 }
 
 TEST(PlotScan, FormatsTiBWithFourDecimals) {

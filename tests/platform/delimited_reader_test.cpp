@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "child_fixture.h"
+
 namespace kyv::platform {
 namespace {
 
@@ -65,6 +67,49 @@ TEST(DelimitedReader, Table) {
       EXPECT_EQ(got[i].kind, c.expected[i].kind) << c.name << " #" << i;
       EXPECT_EQ(got[i].data, c.expected[i].data) << c.name << " #" << i;
     }
+  }
+}
+
+// A child's piece is kept up to kMaxPieceBytes before its delimiter; of a
+// longer one (up to a 10 MB line, with or without its line end) the reader
+// keeps the first part, marked as cut, drops the rest and holds no more.
+TEST(DelimitedReader, LongPiecesAreCutAndTheRestDropped) {
+  const std::string max(kMaxPieceBytes, 'x');
+  const std::string marked = max + std::string(kCutMarker);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<Expected> expected;
+    std::vector<bool> cut;
+  };
+  const std::string over = std::to_string(kMaxPieceBytes + 1);
+  const std::string atLimit = std::to_string(kMaxPieceBytes);
+  const std::string beforeLast = std::to_string(kMaxPieceBytes - 1);
+  const std::vector<Case> cases = {
+      {"at the limit", {"--fill", "x", atLimit, "--out", "\nnext\n"},
+       {{Kind::Piece, max + "\n"}, {Kind::Piece, "next\n"}, {Kind::EndOfStream, ""}}, {false, false, false}},
+      {"one byte over", {"--fill", "x", over, "--out", "\nnext\n"},
+       {{Kind::Piece, marked + "\n"}, {Kind::Piece, "next\n"}, {Kind::EndOfStream, ""}}, {true, false, false}},
+      {"a character cut in two goes whole", {"--fill", "x", beforeLast, "--out", "我\n"},
+       {{Kind::Piece, std::string(kMaxPieceBytes - 1, 'x') + std::string(kCutMarker) + "\n"},
+        {Kind::EndOfStream, ""}},
+       {true, false}},
+      {"10 MB line", {"--fill", "x", "10000000", "--out", "\nnext\n"},
+       {{Kind::Piece, marked + "\n"}, {Kind::Piece, "next\n"}, {Kind::EndOfStream, ""}}, {true, false, false}},
+      {"10 MB without a line end", {"--fill", "x", "10000000"}, {{Kind::EndOfStream, marked}}, {true}},
+  };
+  for (const Case& c : cases) {
+    testing::RunningChild child = testing::StartChild(c.args);
+    ASSERT_TRUE(child.process) << c.name;
+    DelimitedReader reader(child.out);
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      ReadPiece piece = reader.ReadUntil('\n');
+      EXPECT_EQ(piece.kind, c.expected[i].kind) << c.name << " #" << i;
+      EXPECT_EQ(piece.data, c.expected[i].data) << c.name << " #" << i;
+      EXPECT_EQ(piece.cut, c.cut[i]) << c.name << " #" << i;
+      EXPECT_LE(piece.data.capacity(), 2 * kMaxPieceBytes) << c.name << " #" << i;
+    }
+    EXPECT_EQ(*child.process->Wait(), 0) << c.name;
   }
 }
 

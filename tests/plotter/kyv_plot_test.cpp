@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "kyv/poc/plot_failure.h"
+#include "kyv/poc/plot_file.h"
+
 #include "kyv/platform/system.h"
 #include "kyv/testing/child_program.h"
 #include "kyv/testing/scoped_env.h"
@@ -43,36 +46,46 @@ bool OneLine(const std::string& err) {
 
 std::string TooManyThreads() { return std::to_string(4 * std::thread::hardware_concurrency() + 1); }
 
-TEST(KyvPlot, FailuresExitNonZeroWithOneLine) {
+// Each failure ends with one line for a person and the exit status of its
+// kind for the plot window.
+TEST(KyvPlot, FailuresExitWithTheirKindAndOneLine) {
   TempFolder dir;
   std::ofstream(dir / "1_0_4") << "finished";
+  std::ofstream(dir / "a file") << "not a folder";
   const std::string d = dir.str();
+  using poc::PlotFailure;
   const struct {
     std::vector<std::string> args;
     const char* messagePart;
+    PlotFailure kind;
   } cases[] = {
-      {{}, "missing -id"},
-      {{"-id", "1", "-sn", "0", "-n", "x", "-path", d}, "-n needs"},
-      {{"-id", "1", "-sn", "0", "-n", "0", "-path", d}, "at least 1 nonce"},
-      {{"-id", "1", "-sn", "0", "-n", "4", "-t", "0", "-path", d}, "at least 1 thread"},
-      {{"-id", "1", "-sn", "0", "-n", "4", "-path", d + "/nope"}, "directory does not exist"},
-      {{"-id", "1", "-sn", "0", "-n", "4", "-path", d}, "already exists"},
-      {{"-id", "1", "-sn", "8", "-n", "4000000000000", "-path", d}, "not enough free space"},
-      {{"-id", "1", "-sn", "8", "-n", "4", "-path", d, "-mem", "1"}, "too small"},
+      {{}, "missing -id", PlotFailure::kBadArgument},
+      {{"-id", "1", "-sn", "0", "-n", "x", "-path", d}, "-n needs", PlotFailure::kBadArgument},
+      {{"-id", "1", "-sn", "0", "-n", "0", "-path", d}, "at least 1 nonce", PlotFailure::kBadArgument},
+      {{"-id", "1", "-sn", "0", "-n", "4", "-t", "0", "-path", d}, "at least 1 thread", PlotFailure::kBadArgument},
+      {{"-id", "1", "-sn", "0", "-n", "4", "-path", d + "/nope"}, "directory does not exist",
+       PlotFailure::kFolderMissing},
+      {{"-id", "1", "-sn", "0", "-n", "4", "-path", dir / "a file"}, "not a directory", PlotFailure::kNotAFolder},
+      {{"-id", "1", "-sn", "0", "-n", "4", "-path", d}, "already exists", PlotFailure::kPlotExists},
+      {{"-id", "1", "-sn", "8", "-n", "4000000000000", "-path", d}, "not enough free space", PlotFailure::kNoSpace},
+      {{"-id", "1", "-sn", "8", "-n", "4", "-path", d, "-mem", "1"}, "too small", PlotFailure::kOther},
       // The largest count of one file: 2^64 - 2^18 bytes, 2^44 MiB rounded up.
-      {{"-id", "1", "-sn", "8", "-n", "70368744177663", "-path", d}, "needs 17592186044416 MiB more"},
-      {{"-id", "1", "-sn", "8", "-n", "4", "-t", TooManyThreads(), "-path", d}, "hashing threads"},
-      {{"-id", "1", "-sn", "8", "-n", "4", "-t", "2147483647", "-path", d}, "hashing threads"},
+      {{"-id", "1", "-sn", "8", "-n", "70368744177663", "-path", d}, "needs 17592186044416 MiB more",
+       PlotFailure::kNoSpace},
+      {{"-id", "1", "-sn", "8", "-n", "4", "-t", TooManyThreads(), "-path", d}, "hashing threads",
+       PlotFailure::kBadArgument},
+      {{"-id", "1", "-sn", "8", "-n", "4", "-t", "2147483647", "-path", d}, "hashing threads",
+       PlotFailure::kBadArgument},
   };
   for (const auto& c : cases) {
     const auto r = RunProgram(kPlot, c.args);
-    EXPECT_NE(r.exitCode, 0) << c.messagePart;
+    EXPECT_EQ(r.exitCode, poc::ExitStatusOf(c.kind)) << c.messagePart;
     EXPECT_TRUE(OneLine(r.err)) << r.err;
     EXPECT_NE(r.err.find(c.messagePart), std::string::npos) << r.err;
   }
   EXPECT_EQ(kyv::testing::FileText(dir / "1_0_4"), "finished");
   EXPECT_FALSE(fs::exists(dir / "1_8_4")) << "a refused job plotted";
-  EXPECT_FALSE(fs::exists(dir / "1_8_4.plotting")) << "a refused job left a file";
+  EXPECT_FALSE(fs::exists(dir / poc::UnfinishedPlotFileName({1, 8, 4}))) << "a refused job left a file";
   const auto help = RunProgram(kPlot, {"-h"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("Usage: kyv-plot -id"), std::string::npos);
@@ -91,7 +104,7 @@ TEST(KyvPlot, ForcingAnUnknownVariantIsAnError) {
 
 // A link planted where one of the plot's files goes, to a file outside the
 // folder or to a name that does not exist yet: one line naming the link,
-// exit status 1, and the target neither written nor created.
+// the exit status of its kind, and the target neither written nor created.
 TEST(KyvPlot, RefusesALinkWhereAPlotFileGoes) {
   for (const char* name : {"1_0_4.plotting", "1_0_4", "1_0_4.progress"}) {
     for (bool dangling : {false, true}) {
@@ -103,7 +116,7 @@ TEST(KyvPlot, RefusesALinkWhereAPlotFileGoes) {
       fs::create_symlink(target, link);
       const auto r = RunProgram(kPlot, {"-id", "1", "-sn", "0", "-n", "4", "-path", dir.str()});
       const std::string which = std::string(name) + (dangling ? " (dangling)" : "");
-      EXPECT_EQ(r.exitCode, 1) << which;
+      EXPECT_EQ(r.exitCode, poc::ExitStatusOf(poc::PlotFailure::kLinkInTheWay)) << which;
       EXPECT_TRUE(OneLine(r.err)) << which << ": " << r.err;
       EXPECT_NE(r.err.find("a link stands where a plot file goes, not writing through it: " + link), std::string::npos)
           << which << ": " << r.err;
@@ -135,7 +148,7 @@ TEST(KyvPlot, OfTwoPlottersStartedTogetherOnADiskWithRoomForOneOneCompletes) {
   const kyv::testing::ProgramResult rb = b.Wait();
   ASSERT_TRUE((ra.exitCode == 0) != (rb.exitCode == 0)) << ra.err << rb.err;
   const kyv::testing::ProgramResult& refused = ra.exitCode == 0 ? rb : ra;
-  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.exitCode, poc::ExitStatusOf(poc::PlotFailure::kNoSpace));
   EXPECT_TRUE(OneLine(refused.err)) << refused.err;
   EXPECT_NE(refused.err.find("not enough free space in " + volume.path() + ": the plot needs 64 MiB more, "),
             std::string::npos)
@@ -194,7 +207,7 @@ TEST(KyvPlotSlow, ReproducesPublishedPlot) {
 
 TEST(KyvPlotSlow, ResumesAfterKill) {
   TempFolder dir;
-  const std::string record = dir / (kAccount + "_0_128.progress");
+  const std::string record = dir / (kAccount + "_0_128" + std::string(poc::kProgressRecordSuffix));
   // The record exists from the start; wait until it counts a flushed batch.
   auto flushed = [&] {
     const std::string text = kyv::testing::FileText(record);
@@ -224,7 +237,7 @@ TEST(KyvPlotSlow, ResumesAfterKill) {
 // and the first one finishes the plot undisturbed.
 TEST(KyvPlotSlow, SecondPlotterOfOneFileRefusesAtOnce) {
   TempFolder dir;
-  const std::string record = dir / (kAccount + "_0_128.progress");
+  const std::string record = dir / (kAccount + "_0_128" + std::string(poc::kProgressRecordSuffix));
   ChildProgram first(kPlot, PublishedPlotArgs(dir, "1", "12"));
   ASSERT_TRUE(first.process);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -232,9 +245,9 @@ TEST(KyvPlotSlow, SecondPlotterOfOneFileRefusesAtOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   const auto second = RunProgram(kPlot, PublishedPlotArgs(dir, "2", "64"));
   const kyv::testing::ProgramResult firstResult = first.Wait();
-  EXPECT_EQ(second.exitCode, 1);
+  EXPECT_EQ(second.exitCode, poc::ExitStatusOf(poc::PlotFailure::kLocked));
   EXPECT_TRUE(OneLine(second.err)) << second.err;
-  EXPECT_NE(second.err.find("another plotter is writing " + (dir / (kAccount + "_0_128.plotting"))),
+  EXPECT_NE(second.err.find("another plotter is writing " + (dir / (kAccount + "_0_128" + std::string(poc::kUnfinishedSuffix)))),
             std::string::npos)
       << second.err;
   EXPECT_EQ(second.out, "");

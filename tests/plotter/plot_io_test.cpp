@@ -44,7 +44,7 @@ TEST(PlotIo, WritesAtOffsetsIntoAPreallocatedFile) {
   TempFolder dir;
   auto folder = PlotFolder::Open(dir.path());
   ASSERT_TRUE(folder.ok()) << folder.message();
-  const std::string name = "42_0_4.plotting";
+  const std::string name = poc::UnfinishedPlotFileName({42, 0, 4});
   const std::string path = folder->PathOf(name);
   const uint64_t size = 1 << 20;
   {
@@ -93,7 +93,7 @@ TEST(PlotIo, SmallRecordIsReplacedWholeAndRemoved) {
   TempFolder dir;
   auto folder = PlotFolder::Open(dir.path());
   ASSERT_TRUE(folder.ok()) << folder.message();
-  const std::string record = "42_0_4.progress";
+  const std::string record = poc::ProgressRecordFileName({42, 0, 4});
   ASSERT_TRUE(folder->ReplaceSmallFile(record, "first, longer text\n").ok());
   ASSERT_TRUE(folder->ReplaceSmallFile(record, "second\n").ok());
   auto text = folder->ReadSmallFile(record, 100);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kyv/poc/plot_file.h"
+
 #include "direct_read.h"
 #include "plot_io.h"
 #include "kyv/testing/temp_folder.h"
@@ -25,7 +27,7 @@ TEST(PlotLock, SecondLockIsRefusedAndTheFileStaysWritable) {
   TempFolder dir;
   auto folder = PlotFolder::Open(dir.path());
   ASSERT_TRUE(folder.ok()) << folder.message();
-  const std::string name = "1_0_4.plotting";
+  const std::string name = poc::UnfinishedPlotFileName({1, 0, 4});
   const std::string path = folder->PathOf(name);
   auto first = LockPlotFile(*folder, name);
   ASSERT_TRUE(first.ok()) << first.message();

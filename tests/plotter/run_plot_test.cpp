@@ -111,8 +111,8 @@ TEST(RunPlot, WritesBatchesInPlotLayoutAndRenamesWhenDone) {
   EXPECT_EQ(producer.calls.size(), 7u);
   EXPECT_EQ(producer.calls.back(), (std::pair<uint64_t, size_t>{1036, 4}));
   EXPECT_TRUE(FileHasPattern(dir / "42_1000_40", 1000, 40));
-  EXPECT_FALSE(fs::exists(dir / "42_1000_40.plotting"));
-  EXPECT_FALSE(fs::exists(dir / "42_1000_40.progress"));
+  EXPECT_FALSE(fs::exists(dir / poc::UnfinishedPlotFileName({42, 1000, 40})));
+  EXPECT_FALSE(fs::exists(dir / poc::ProgressRecordFileName({42, 1000, 40})));
   const std::string text = out.text();
   EXPECT_NE(text.find("\rCPU: 0 nonces done, ("), std::string::npos) << text;
   EXPECT_NE(text.find("\rCPU: 40 nonces done, ("), std::string::npos) << text;
@@ -130,7 +130,7 @@ TEST(RunPlot, ResumesAfterAFailureWithoutRedoingFlushedBatches) {
     EXPECT_EQ(s.message(), "producer failed");
   }
   EXPECT_FALSE(fs::exists(dir / "42_1000_40"));
-  EXPECT_TRUE(fs::exists(dir / "42_1000_40.plotting"));
+  EXPECT_TRUE(fs::exists(dir / poc::UnfinishedPlotFileName({42, 1000, 40})));
   FakeProducer producer;
   Quiet out;
   Status s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());  // other -mem: one batch
@@ -191,7 +191,7 @@ TEST(RunPlot, WriteFailureIsReported) {
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   ASSERT_FALSE(s.ok());
-  EXPECT_NE(s.message().find("42_1000_16.plotting"), std::string::npos) << s.message();
+  EXPECT_NE(s.message().find(poc::UnfinishedPlotFileName({42, 1000, 16})), std::string::npos) << s.message();
   EXPECT_NE(s.message().find("File too large"), std::string::npos) << s.message();
   EXPECT_FALSE(fs::exists(dir / "42_1000_16"));
 }
@@ -201,9 +201,9 @@ TEST(RunPlot, WriteFailureIsReported) {
 // record is gone so the next run plots everything.
 TEST(RunPlot, FinalCheckRefusesAFileThatDoesNotMatchItsRecord) {
   TempFolder dir;
-  std::ofstream(dir / "42_1000_40.plotting", std::ios::binary)
+  std::ofstream(dir / poc::UnfinishedPlotFileName({42, 1000, 40}), std::ios::binary)
       << std::string(poc::PlotFileSize(40), '\0');
-  std::ofstream(dir / "42_1000_40.progress") << "kyv-plot-progress 1 42 1000 40 40\n";
+  std::ofstream(dir / poc::ProgressRecordFileName({42, 1000, 40})) << "kyv-plot-progress 1 42 1000 40 40\n";
   FakeProducer producer;
   Quiet out;
   Status s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
@@ -213,8 +213,8 @@ TEST(RunPlot, FinalCheckRefusesAFileThatDoesNotMatchItsRecord) {
   EXPECT_NE(s.message().find("first bad nonce 1000"), std::string::npos) << s.message();
   EXPECT_EQ(s.message().find('\n'), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "42_1000_40"));
-  EXPECT_TRUE(fs::exists(dir / "42_1000_40.plotting"));
-  EXPECT_FALSE(fs::exists(dir / "42_1000_40.progress"));
+  EXPECT_TRUE(fs::exists(dir / poc::UnfinishedPlotFileName({42, 1000, 40})));
+  EXPECT_FALSE(fs::exists(dir / poc::ProgressRecordFileName({42, 1000, 40})));
 
   s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
   ASSERT_TRUE(s.ok()) << s.message();
@@ -237,10 +237,10 @@ TEST(RunPlot, FinalCheckFindsOneBadByteAndAShortFile) {
   Status s = RunPlot(Options(dir, 40, 100), producer, out.get(), offByOne);
   ASSERT_FALSE(s.ok());
   EXPECT_NE(s.message().find("1 of 8 regenerated nonces differ"), std::string::npos) << s.message();
-  EXPECT_TRUE(fs::exists(dir / "42_1000_40.plotting"));
+  EXPECT_TRUE(fs::exists(dir / poc::UnfinishedPlotFileName({42, 1000, 40})));
 
-  fs::resize_file(dir / "42_1000_40.plotting", poc::PlotFileSize(40) - 4096);
-  std::ofstream(dir / "42_1000_40.progress") << "kyv-plot-progress 1 42 1000 40 40\n";
+  fs::resize_file(dir / poc::UnfinishedPlotFileName({42, 1000, 40}), poc::PlotFileSize(40) - 4096);
+  std::ofstream(dir / poc::ProgressRecordFileName({42, 1000, 40})) << "kyv-plot-progress 1 42 1000 40 40\n";
   // The allocation extends the short file with zeros (the lost last 4096
   // bytes held scoop 4095 of every nonce, so every sample differs); a file
   // system that cannot allocate keeps it short, and the check says so.
@@ -250,7 +250,7 @@ TEST(RunPlot, FinalCheckFindsOneBadByteAndAShortFile) {
               s.message().find(" bytes, a plot of 40 nonces has ") != std::string::npos)
       << s.message();
   EXPECT_FALSE(fs::exists(dir / "42_1000_40"));
-  EXPECT_FALSE(fs::exists(dir / "42_1000_40.progress"));
+  EXPECT_FALSE(fs::exists(dir / poc::ProgressRecordFileName({42, 1000, 40})));
 }
 
 // A job whose file another plotter holds refuses at once and touches nothing.
@@ -258,15 +258,15 @@ TEST(RunPlot, RefusesAFileAnotherPlotterIsWriting) {
   TempFolder dir;
   auto folder = PlotFolder::Open(dir.path());
   ASSERT_TRUE(folder.ok()) << folder.message();
-  auto held = LockPlotFile(*folder, "42_1000_40.plotting");
+  auto held = LockPlotFile(*folder, poc::UnfinishedPlotFileName({42, 1000, 40}));
   ASSERT_TRUE(held.ok()) << held.message();
   FakeProducer producer;
   Quiet out;
   Status s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
   ASSERT_FALSE(s.ok());
-  EXPECT_EQ(s.message(), "another plotter is writing " + (dir / "42_1000_40.plotting"));
+  EXPECT_EQ(s.message(), "another plotter is writing " + (dir / poc::UnfinishedPlotFileName({42, 1000, 40})));
   EXPECT_TRUE(producer.calls.empty());
-  EXPECT_FALSE(fs::exists(dir / "42_1000_40.progress"));
+  EXPECT_FALSE(fs::exists(dir / poc::ProgressRecordFileName({42, 1000, 40})));
   held->lock.reset();
   s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
   EXPECT_TRUE(s.ok()) << s.message();
@@ -358,7 +358,7 @@ TEST(PlotMain, ChecksEveryArgumentBeforeTheProducerExists) {
     EXPECT_NE(status, 0) << c[c.size() - 1];
     EXPECT_EQ(made, 0) << c[5] << " " << c.back();
   }
-  EXPECT_FALSE(fs::exists(dir / "1_8_70368744177663.plotting"));
+  EXPECT_FALSE(fs::exists(dir / poc::UnfinishedPlotFileName({1, 8, 70368744177663})));
 }
 
 }  // namespace

@@ -44,6 +44,33 @@ TEST(PlotFileName, RejectsWithCode) {
   }
 }
 
+TEST(PlotFileName, UnfinishedPlotAndItsRecord) {
+  const PlotFileName name{42, 1000, 40};
+  EXPECT_EQ(UnfinishedPlotFileName(name), "42_1000_40.plotting");
+  EXPECT_EQ(ProgressRecordFileName(name), "42_1000_40.progress");
+  const struct {
+    const char* name;
+    bool exact;
+    std::optional<PlotFileName> parsed;
+  } cases[] = {
+      {"42_1000_40.plotting", true, name},
+      {"42_01000_40.plotting", false, name},
+      {"42_01000_40.plotting", true, std::nullopt},  // not as the plotter spells it
+      {"42_1000_40", false, std::nullopt},           // finished
+      {"42_1000_40.progress", false, std::nullopt},
+      {"42_1000_40.plotting.plotting", false, std::nullopt},
+      {".plotting", false, std::nullopt},
+      {"1_2_3_4.plotting", false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto parsed = ParseUnfinishedPlotFileName(c.name, c.exact);
+    ASSERT_EQ(parsed.ok(), c.parsed.has_value()) << c.name;
+    if (c.parsed) {
+      EXPECT_EQ(*parsed, *c.parsed) << c.name;
+    }
+  }
+}
+
 TEST(PlotFileName, Offsets) {
   EXPECT_EQ(PlotFileSize(128), 33554432u);
   EXPECT_EQ(ScoopOffset(128, 0, 0), 0u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <thread>
 #include <vector>
 
 #include "kyv/poc/nonce.h"
@@ -139,6 +140,44 @@ TEST(PoolState, RefusesValuesItCannotRead) {
   ASSERT_EQ(status["submissions"].size(), std::size(cases) + 1);
   EXPECT_FALSE(status["submissions"][0]["accepted"]);
   EXPECT_EQ(status["submissions"][0]["reason"], "Incorrect \"deadline\"");
+}
+
+// Submissions from any number of accounts are remembered up to the cap, the
+// oldest forgotten first: just under, at and over it.
+TEST(PoolState, RemembersTheLatestSubmissionsUpToTheCap) {
+  ManualClock clock;
+  for (const size_t count : {kKeptRecords - 1, kKeptRecords, kKeptRecords + 1}) {
+    PoolState pool(Config(), clock.fn());
+    // Without a nonce a submission is refused at once, and still recorded.
+    for (size_t account = 1; account <= count; ++account) {
+      (void)pool.SubmitNonce({{"accountId", std::to_string(account)}});
+    }
+    const json submissions = json::parse(pool.StatusJson())["submissions"];
+    ASSERT_EQ(submissions.size(), std::min(count, kKeptRecords)) << count;
+    EXPECT_EQ(submissions.front()["accountId"], count - submissions.size() + 1) << count;
+    EXPECT_EQ(submissions.back()["accountId"], count) << count;
+  }
+}
+
+// More submitters than deadline checkers: each waits for a free checker and
+// gets its own account's deadline.
+TEST(PoolState, ThreadsShareTheDeadlineCheckers) {
+  ManualClock clock;
+  auto config = Config();
+  config.deadlineCheckers = 2;
+  PoolState pool(config, clock.fn());
+  const json info = json::parse(pool.MiningInfo().body);
+  constexpr size_t kSubmitters = 5;
+  std::vector<uint64_t> got(kSubmitters);
+  std::vector<std::thread> submitters;
+  for (size_t i = 0; i < kSubmitters; ++i) {
+    submitters.emplace_back([&pool, &got, i] {
+      const HttpReply reply = pool.SubmitNonce({{"accountId", std::to_string(100 + i)}, {"nonce", "3"}});
+      got[i] = json::parse(reply.body)["deadline"].get<uint64_t>();
+    });
+  }
+  for (std::thread& t : submitters) t.join();
+  for (size_t i = 0; i < kSubmitters; ++i) EXPECT_EQ(got[i], Deadline(100 + i, 3, info, Config().baseTarget)) << i;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "kyv/toolkit/dialogs.h"
 #include "kyv/toolkit/testing.h"
+#include "picker_folders.h"
 
 namespace kyv::toolkit {
 namespace {
@@ -25,6 +26,18 @@ TEST(Dialogs, HooksAnswerFromTheQueueAndRecordWhatWasShown) {
   EXPECT_EQ(empty.path, "");
   EXPECT_EQ(testing::PickerCaptions(), (std::vector<std::string>{"选择扫盘目录", "b", "c"}));
 
+  // One queue answers both pickers: a single folder is a list of one, a
+  // list gives PickDirectory its first folder.
+  testing::QueueDirectoryChoices({true, {"/a", "/盘 b", "/c"}});
+  testing::QueueDirectoryChoice({true, "/single"});
+  testing::QueueDirectoryChoices({true, {"/first", "/second"}});
+  const DirectoryChoices three = PickDirectories("several");
+  EXPECT_TRUE(three.chosen);
+  EXPECT_EQ(three.paths, (std::vector<std::string>{"/a", "/盘 b", "/c"}));
+  EXPECT_EQ(PickDirectories("one").paths, std::vector<std::string>{"/single"});
+  EXPECT_EQ(PickDirectory("first").path, "/first");
+  EXPECT_FALSE(PickDirectories("none").chosen);
+
   testing::ClearDialogRecords();
   EXPECT_TRUE(testing::ShownMessages().empty());
   EXPECT_TRUE(testing::PickerCaptions().empty());
@@ -38,6 +51,19 @@ TEST(Dialogs, RealMessageBoxHasOneButton) {
   SetDialogLocale("");
   EXPECT_EQ(testing::NativeDialogButtons([] { ShowMessageBox("已经添加过，请勿重复添加"); }),
             (std::vector<std::string>{"OK"}));
+}
+
+// The real several-folder picker, one folder typed into its name field:
+// the system's own list of results comes back as a list of one.
+TEST(Dialogs, RealSeveralFolderPickerGivesTheTypedFolder) {
+  testing::DisableDialogHooks();
+  SetDialogLocale("");
+  kyv::testing::TempFolder root("picker");
+  const std::vector<std::string> folders = kyv::testing::MakeFolders(root, {"盘 1"});
+  DirectoryChoices got;
+  testing::NativePickerTyped([&] { got = PickDirectories("one"); }, folders[0]);
+  EXPECT_TRUE(got.chosen);
+  EXPECT_EQ(got.paths, folders);
 }
 
 }  // namespace

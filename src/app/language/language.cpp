@@ -54,6 +54,20 @@ constexpr Row kRows[] = {
      "The old file could not be renamed and was left as it is: "},
     {"端口无效，须为 1 到 65535 之间的数字：", "端口无效，须为 1 到 65535 之间的数字：",
      "Invalid port; it must be a number from 1 to 65535: "},
+    // Why a plot failed; "{}" stands for the folder, file or message named.
+    {"磁盘空间不足：{}", "磁盘空间不足：{}", "Not enough free disk space: {}"},
+    {"目录不存在：{}", "目录不存在：{}", "Folder does not exist: {}"},
+    {"不是目录：{}", "不是目录：{}", "Not a folder: {}"},
+    {"目录不可写：{}", "目录不可写：{}", "Folder is not writable: {}"},
+    {"另一个P盘程序正在写入：{}", "另一个P盘程序正在写入：{}", "Another plotter is writing: {}"},
+    {"P盘文件已存在：{}", "P盘文件已存在：{}", "Plot file already exists: {}"},
+    {"内存不足，请减小缓存大小", "内存不足，请减小缓存大小", "Not enough memory, lower the cache size"},
+    {"写入时磁盘已满：{}", "写入时磁盘已满：{}", "Disk full while writing: {}"},
+    {"链接挡住了P盘文件：{}", "链接挡住了P盘文件：{}", "A link is in the way of: {}"},
+    {"P盘参数错误：{}", "P盘参数错误：{}", "Bad plot setting: {}"},
+    {"P盘失败：{}", "P盘失败：{}", "Plotting failed: {}"},
+    // The end of a queue of plots with folders that failed.
+    {"已写入{}个P盘文件，失败的目录：{}", "已写入{}个P盘文件，失败的目录：{}", "{} plot files written, folders that failed: {}"},
 };
 
 Table BuildTable() {

@@ -58,7 +58,7 @@ std::string LoadSettings() {
   return notice;
 }
 
-void RunApplication(int argc, char** argv) {
+void RunApplication(int argc, char** argv, void (*windowCreated)()) {
   // One application per settings folder, the working directory: a later
   // start shows the running one's main window and ends before it has read
   // or written anything, or started a miner.
@@ -88,6 +88,7 @@ void RunApplication(int argc, char** argv) {
       const Status listening = (*instance)->Listen(RaiseMainWindow);
       if (!listening.ok()) Note("later starts cannot show this window: " + listening.message());
     }
+    if (windowCreated != nullptr) windowCreated();
     toolkit::RunEventLoop();
   }
   platform::ExitImmediately(0);

@@ -6,8 +6,8 @@
  *
  * Layout of the device buffers (all words are 32-bit, little-endian, which
  * the host checks before building):
- *  - the scratch buffer holds one nonce buffer G per work item: 262144 bytes
- *    of hashes followed by the 16-byte seed (account id and nonce number,
+ *  - the scratch buffer holds one nonce buffer G per work item:
+ *    KYV_NONCE_BYTES bytes of hashes followed by the 16-byte seed (account id and nonce number,
  *    big-endian). With KYV_INTERLEAVED=1 (the host's choice for GPUs) the
  *    buffers are interleaved word by word, word w of work item g at
  *    scratch[w * global size + g], so that neighbouring work items touch
@@ -16,16 +16,18 @@
  *    and caches lines) each buffer is contiguous, KYV_SCRATCH_WORDS apart;
  *  - the output buffer holds the batch in PoC2 scoop-major order: scoop s of
  *    the batch's nonce k lies at word (s * count + k) * KYV_SCOOP_WORDS.
+ *
+ * The host defines the nonce's size, KYV_NONCE_BYTES, KYV_SCOOPS_PER_NONCE
+ * and KYV_SCOOP_BYTES, from the poc library's constants when it builds the
+ * program.
  */
 
-#define KYV_NONCE_BYTES 262144u
 #define KYV_NONCE_WORDS (KYV_NONCE_BYTES / 4u)
 #define KYV_SEED_WORDS 4u
 #define KYV_SCRATCH_WORDS (KYV_NONCE_WORDS + KYV_SEED_WORDS)
 #define KYV_HASH_WORDS 8u
-#define KYV_SCOOPS_PER_NONCE 4096u
-#define KYV_SCOOP_WORDS 16u
-#define KYV_HALF_SCOOP_WORDS 8u
+#define KYV_SCOOP_WORDS (KYV_SCOOP_BYTES / 4u)
+#define KYV_HALF_SCOOP_WORDS (KYV_SCOOP_WORDS / 2u)
 /* A hash input never exceeds 4096 bytes, except for the final hash. */
 #define KYV_MAX_INPUT_WORDS 1024u
 

@@ -70,8 +70,12 @@ Result<std::unique_ptr<GpuNonceEngine>> GpuNonceEngine::Open(const DeviceConfig&
     layout = (info->type & CL_DEVICE_TYPE_CPU) ? ScratchLayout::kContiguous
                                                : ScratchLayout::kInterleaved;
   }
+  // The nonce's layout comes from the poc library, the one place that
+  // states it.
   const std::string options =
-      layout == ScratchLayout::kInterleaved ? "-D KYV_INTERLEAVED=1" : "-D KYV_INTERLEAVED=0";
+      std::string(layout == ScratchLayout::kInterleaved ? "-D KYV_INTERLEAVED=1" : "-D KYV_INTERLEAVED=0") +
+      " -D KYV_NONCE_BYTES=" + std::to_string(poc::kNonceSize) + "u -D KYV_SCOOPS_PER_NONCE=" +
+      std::to_string(poc::kScoopsPerNonce) + "u -D KYV_SCOOP_BYTES=" + std::to_string(poc::kScoopSize) + "u";
   auto program = BuildProgram(engine->context_.get(), ref->device, sources, options);
   if (!program) return program.error();
   engine->program_ = std::move(*program);

@@ -16,6 +16,7 @@ Result<FileInfo> StatPath(const std::string& path) {
   info.size = static_cast<uint64_t>(st.st_size);
   info.device = static_cast<uint64_t>(st.st_dev);
   info.file_id = static_cast<uint64_t>(st.st_ino);
+  info.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
   return info;
 }
 

@@ -25,6 +25,8 @@ Result<FileInfo> StatPath(const std::string& path) {
   info.size = (static_cast<uint64_t>(st.nFileSizeHigh) << 32) | st.nFileSizeLow;
   info.device = st.dwVolumeSerialNumber;
   info.file_id = (static_cast<uint64_t>(st.nFileIndexHigh) << 32) | st.nFileIndexLow;
+  info.modified = static_cast<int64_t>((static_cast<uint64_t>(st.ftLastWriteTime.dwHighDateTime) << 32) |
+                                       st.ftLastWriteTime.dwLowDateTime);
   return info;
 }
 

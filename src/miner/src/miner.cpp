@@ -3,6 +3,9 @@
 #include <charconv>
 #include <chrono>
 #include <memory>
+#include <set>
+#include <string_view>
+#include <utility>
 
 #include "kyv/miner/fault_latch.h"
 #include "kyv/miner/host_name.h"
@@ -16,8 +19,15 @@
 namespace kyv::miner {
 namespace {
 
-void LogPlots(Logger& log, const PlotSet& plots) {
-  for (const auto& w : plots.warnings) log.Warn(w);
+// The capacity lines, after the warnings that the scan before (`before`)
+// did not give: an unusable file is warned about once, and again only when
+// it changes, however often anything else in the folders changes.
+void LogPlots(Logger& log, const PlotSet& plots, const std::vector<ScanWarning>& before) {
+  std::set<std::pair<std::string_view, std::string_view>> given;
+  for (const auto& w : before) given.emplace(w.text, w.subject);
+  for (const auto& w : plots.warnings) {
+    if (given.count({w.text, w.subject}) == 0) log.Warn(w.text);
+  }
   for (const auto& d : plots.dirs)
     log.Info("path=" + d.dir + ", files=" + std::to_string(d.files.size()) + ", size=" + FormatTiB(d.bytes) +
              " TiB");
@@ -78,7 +88,7 @@ int Miner::Run() {
   const RoundOptions options;
 
   PlotSet plots = ScanPlotDirs(settings_.plotDirs);
-  LogPlots(log_, plots);
+  LogPlots(log_, plots, {});
   std::string gensigHex;
   std::unique_ptr<Round> round;
 
@@ -99,7 +109,7 @@ int Miner::Run() {
         round.reset();  // abandons and joins the old round
         submitter.NewRound(info->height, info->targetDeadline);
         PlotSet rescanned = ScanPlotDirs(settings_.plotDirs);
-        if (!SamePlots(rescanned, plots)) LogPlots(log_, rescanned);
+        if (!SamePlots(rescanned, plots)) LogPlots(log_, rescanned, plots.warnings);
         plots = std::move(rescanned);
         const uint64_t gib = plots.total_bytes >> 30;
         (*poll)->SetCapacityGiB(gib);

@@ -36,21 +36,28 @@ struct Seen {
   }
 };
 
-void ScanOne(PlotDir& d, Seen& seen, std::vector<std::string>& warnings) {
+// The subject of a warning about a file: its path and what it is now.
+std::string FileSubject(const std::string& path, const FileInfo& info) {
+  return path + "\n" + std::to_string(info.device) + ":" + std::to_string(info.file_id) + ":" +
+         std::to_string(info.size) + ":" + std::to_string(info.modified);
+}
+
+void ScanOne(PlotDir& d, Seen& seen, std::vector<ScanWarning>& warnings) {
   auto info = StatPath(d.dir);
   if (!info && !IsMissing(info.error())) {
-    warnings.push_back("cannot open plot directory " + d.dir + ": " + Reason(info.error(), d.dir));
+    warnings.push_back({"cannot open plot directory " + d.dir + ": " + Reason(info.error(), d.dir), d.dir});
     return;
   }
   if (!info || !info->is_directory) {
-    warnings.push_back("plot directory not found: " + d.dir);
+    warnings.push_back({"plot directory not found: " + d.dir, d.dir});
     return;
   }
   d.device = info->device;
   if (const std::string* first = Seen::First(seen.dirs, *info, d.dir)) {
     // Another name of a folder already listed: its files are that folder's.
-    warnings.push_back("plot directory " + d.dir + " is the same folder as " + *first +
-                       "; its plot files are counted once");
+    warnings.push_back(
+        {"plot directory " + d.dir + " is the same folder as " + *first + "; its plot files are counted once",
+         FileSubject(d.dir, *info)});
     d.usable = true;
     return;
   }
@@ -58,7 +65,7 @@ void ScanOne(PlotDir& d, Seen& seen, std::vector<std::string>& warnings) {
   // form it takes and reports every refusal.
   auto names = platform::ListDirectory(d.dir);
   if (!names) {
-    warnings.push_back("cannot list plot directory " + d.dir + ": " + Reason(names.error(), d.dir));
+    warnings.push_back({"cannot list plot directory " + d.dir + ": " + Reason(names.error(), d.dir), d.dir});
     return;
   }
   d.usable = true;
@@ -71,8 +78,9 @@ void ScanOne(PlotDir& d, Seen& seen, std::vector<std::string>& warnings) {
     if (!st || !st->isRegular) continue;
     const uint64_t expected = poc::PlotFileSize(id->nonces);
     if (id->nonces > UINT64_MAX / poc::kNonceSize || st->size != expected) {
-      warnings.push_back("skipping plot file " + f.path + ": " + std::to_string(st->size) +
-                         " bytes, expected " + std::to_string(id->nonces) + " nonces of 262144 bytes");
+      warnings.push_back({"skipping plot file " + f.path + ": " + std::to_string(st->size) + " bytes, expected " +
+                              std::to_string(id->nonces) + " nonces of 262144 bytes",
+                          FileSubject(f.path, *st)});
       continue;
     }
     found.emplace_back(std::move(f), *st);
@@ -82,7 +90,7 @@ void ScanOne(PlotDir& d, Seen& seen, std::vector<std::string>& warnings) {
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first.name < b.first.name; });
   for (auto& [f, st] : found) {
     if (const std::string* first = Seen::First(seen.files, st, f.path)) {
-      warnings.push_back("skipping plot file " + f.path + ": the same file as " + *first);
+      warnings.push_back({"skipping plot file " + f.path + ": the same file as " + *first, FileSubject(f.path, st)});
       continue;
     }
     d.bytes += st.size;
@@ -99,7 +107,7 @@ PlotSet ScanPlotDirs(const std::vector<std::string>& dirs) {
   for (const auto& dir : dirs) {
     if (++seen.names[dir] > 1) {  // the same name again: mine it once
       if (seen.names[dir] == 2)
-        set.warnings.push_back("plot directory " + dir + " is listed twice; its plot files are counted once");
+        set.warnings.push_back({"plot directory " + dir + " is listed twice; its plot files are counted once", dir});
       continue;
     }
     PlotDir d;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+#include "kyv/poc/constants.h"
+
 namespace kyv::plotter {
 namespace {
 
@@ -76,7 +78,7 @@ Result<PlotOptions> ParsePlotArgs(const std::vector<std::string_view>& args) {
   if (!haveN) return Fail("missing -n <number of nonces> (see -h)");
   if (!havePath) return Fail("missing -path <directory> (see -h)");
   if (options.nonces == 0) return Fail("-n must be at least 1 nonce");
-  if (options.nonces > std::numeric_limits<uint64_t>::max() / 262144)
+  if (options.nonces > std::numeric_limits<uint64_t>::max() / poc::kNonceSize)
     return Fail("-n " + std::to_string(options.nonces) + " is too large for one file");
   if (options.nonces - 1 > std::numeric_limits<uint64_t>::max() - options.start)
     return Fail("-sn plus -n goes beyond the largest nonce number");

@@ -45,14 +45,14 @@ struct Names {
 
 Names NamesOf(const poc::PlotFileName& plot) {
   const std::string name = poc::FormatPlotFileName(plot);
-  return {name, name + ".plotting", name + ".progress"};
+  return {name, poc::UnfinishedPlotFileName(plot), poc::ProgressRecordFileName(plot)};
 }
 
 Status CheckDirectory(const std::string& dir) {
   const PathKind kind = GetPathKind(dir);
-  if (kind == PathKind::kMissing) return Fail("directory does not exist: " + dir);
-  if (kind != PathKind::kDirectory) return Fail("not a directory: " + dir);
-  if (!IsWritableDirectory(dir)) return Fail("directory is not writable: " + dir);
+  if (kind == PathKind::kMissing) return Fail("directory does not exist: " + dir, kPlotFolderMissing);
+  if (kind != PathKind::kDirectory) return Fail("not a directory: " + dir, kPlotNotAFolder);
+  if (!IsWritableDirectory(dir)) return Fail("directory is not writable: " + dir, kPlotFolderNotWritable);
   return Ok();
 }
 
@@ -63,7 +63,7 @@ Status CheckNames(const PlotFolder& folder, const Names& names) {
     const EntryKind kind = folder.Kind(*name);
     if (kind == EntryKind::kLink) return LinkInTheWay(folder.PathOf(*name));
     if (name == &names.finalFile && kind != EntryKind::kMissing)
-      return Fail("plot file already exists, not overwriting it: " + folder.PathOf(*name));
+      return Fail("plot file already exists, not overwriting it: " + folder.PathOf(*name), kPlotExists);
     if (kind == EntryKind::kOther) return Fail("not a regular file, not writing it: " + folder.PathOf(*name));
   }
   return Ok();
@@ -76,7 +76,8 @@ Status CheckSpace(const std::string& dir, uint64_t size, uint64_t allocated) {
   if (!freeSpace.ok()) return freeSpace.error();
   if (*freeSpace >= size - allocated) return Ok();
   return Fail("not enough free space in " + dir + ": the plot needs " + std::to_string(MiBRoundedUp(size - allocated)) +
-              " MiB more, " + std::to_string(*freeSpace / kMiB) + " MiB are free");
+              " MiB more, " + std::to_string(*freeSpace / kMiB) + " MiB are free",
+              kPlotNoSpace);
 }
 
 // Records that the first `done` nonces of the file are stored, replacing the
@@ -192,7 +193,8 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
     buffers[b].reset(new (std::nothrow) uint8_t[plan->batch * poc::kNonceSize]);
     if (!buffers[b])
       return refuse(Fail("cannot allocate " + std::to_string(plan->batch * poc::kNonceSize / kMiB) +
-                  " MiB for a batch of nonces"));
+                  " MiB for a batch of nonces",
+                  kPlotNoMemory));
   }
   // From the first second on, the file can be resumed by a later run.
   if (Status st = WriteRecord(folder, names.record, plot, done); !st.ok()) return st;

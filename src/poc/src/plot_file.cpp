@@ -33,6 +33,14 @@ std::string FormatPlotFileName(const PlotFileName& name) {
          std::to_string(name.nonces);
 }
 
+std::string UnfinishedPlotFileName(const PlotFileName& name) {
+  return FormatPlotFileName(name) + std::string(kUnfinishedSuffix);
+}
+
+std::string ProgressRecordFileName(const PlotFileName& name) {
+  return FormatPlotFileName(name) + std::string(kProgressRecordSuffix);
+}
+
 Result<PlotFileName> ParsePlotFileName(std::string_view fileName) {
   std::vector<uint64_t> numbers;
   if (!ParseNumbers(fileName, numbers) || numbers.size() < 3 || numbers.size() > 4)
@@ -45,6 +53,16 @@ Result<PlotFileName> ParsePlotFileName(std::string_view fileName) {
       name.nonces > std::numeric_limits<uint64_t>::max() / kNonceSize)
     return Fail("plot file name has an impossible nonce range: " + std::string(fileName),
                 kBadPlotRange);
+  return name;
+}
+
+Result<PlotFileName> ParseUnfinishedPlotFileName(std::string_view fileName, bool exact) {
+  if (!fileName.ends_with(kUnfinishedSuffix))
+    return Fail("not an unfinished plot file name: " + std::string(fileName), kNotAPlotName);
+  const std::string_view stem = fileName.substr(0, fileName.size() - kUnfinishedSuffix.size());
+  auto name = ParsePlotFileName(stem);
+  if (name.ok() && exact && FormatPlotFileName(*name) != stem)
+    return Fail("not a plot file name as the plotter writes it: " + std::string(fileName), kNotAPlotName);
   return name;
 }
 

@@ -1,6 +1,9 @@
 #include "kyv/pool/pool_state.h"
 
+#include <algorithm>
 #include <charconv>
+#include <condition_variable>
+#include <thread>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -11,7 +14,6 @@ namespace kyv::pool {
 namespace {
 
 using nlohmann::json;
-constexpr size_t kKeep = 1000;
 
 // A decimal parameter: absent, a value, or present but unreadable (a sign,
 // a blank, other characters, more than 64 bits).
@@ -31,32 +33,82 @@ Number Param(const std::multimap<std::string, std::string>& params, const std::s
   return {true, v};
 }
 
-uint64_t ComputeDeadline(uint64_t account, uint64_t nonce, const RoundRecord& round, uint64_t baseTarget) {
-  std::vector<uint8_t> data(poc::kNonceSize);
-  poc::GenerateNonce(account, nonce, data.data());
-  const uint64_t hit = poc::ScoopHit(round.gensig, data.data() + round.scoop * poc::kScoopSize);
-  return poc::Deadline(hit, baseTarget);
-}
 
 json NumberJson(uint64_t v, bool as_number) { return as_number ? json(v) : json(std::to_string(v)); }
 
 template <typename T>
 void Keep(std::deque<T>& d, T item) {
   d.push_back(std::move(item));
-  while (d.size() > kKeep) d.pop_front();
+  while (d.size() > kKeptRecords) d.pop_front();
 }
 
 }  // namespace
 
+// Workspaces with their nonce buffers, each made at its first use and
+// kept; a check takes a free one or waits for one.
+class DeadlineCheckers {
+ public:
+  explicit DeadlineCheckers(size_t count) {
+    if (count == 0) count = std::thread::hardware_concurrency();
+    count = std::clamp<size_t>(count, 1, kMaxDeadlineCheckers);
+    for (size_t i = 0; i < count; ++i) checkers_.push_back(std::make_unique<Checker>());
+  }
+
+  uint64_t Deadline(uint64_t account, uint64_t nonce, const RoundRecord& round, uint64_t baseTarget) {
+    Checker& checker = Take();
+    checker.nonce.resize(poc::kNonceSize);
+    checker.workspace.Generate(account, nonce, 1, checker.nonce.data(), poc::kNonceMajor);
+    const uint64_t hit = poc::ScoopHit(round.gensig, checker.nonce.data() + round.scoop * poc::kScoopSize);
+    Give(checker);
+    return poc::Deadline(hit, baseTarget);
+  }
+
+ private:
+  struct Checker {
+    poc::NonceWorkspace workspace;
+    std::vector<uint8_t> nonce;
+    bool busy = false;
+  };
+
+  Checker& Take() {
+    std::unique_lock lock(mu_);
+    for (;;) {
+      for (const auto& checker : checkers_) {
+        if (!checker->busy) {
+          checker->busy = true;
+          return *checker;
+        }
+      }
+      freed_.wait(lock);
+    }
+  }
+
+  void Give(Checker& checker) {
+    std::lock_guard lock(mu_);
+    checker.busy = false;
+    freed_.notify_one();
+  }
+
+  std::mutex mu_;
+  std::condition_variable freed_;
+  std::vector<std::unique_ptr<Checker>> checkers_;
+};
+
 PoolState::PoolState(PoolConfig config, Clock clock)
-    : config_(config), clock_(std::move(clock)), start_(clock_()), rng_(config.seed) {}
+    : config_(config),
+      clock_(std::move(clock)),
+      start_(clock_()),
+      rng_(config.seed),
+      checkers_(std::make_unique<DeadlineCheckers>(config.deadlineCheckers)) {}
+
+PoolState::~PoolState() = default;
 
 const RoundRecord& PoolState::Current() {
   const auto block = std::max<int64_t>(config_.blockTime.count(), 1);
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock_() - start_).count();
   const uint64_t wanted = static_cast<uint64_t>(std::max<int64_t>(elapsed, 0) / block) + 1;
-  if (wanted > roundsMade_ + kKeep) {  // long idle: skip rounds nobody will see
-    const uint64_t skip = wanted - kKeep - roundsMade_;
+  if (wanted > roundsMade_ + kKeptRecords) {  // long idle: skip rounds nobody will see
+    const uint64_t skip = wanted - kKeptRecords - roundsMade_;
     rng_.discard(4 * skip);
     roundsMade_ += skip;
   }
@@ -120,7 +172,7 @@ HttpReply PoolState::SubmitNonce(const std::multimap<std::string, std::string>& 
     rec.reason = "Submitted on wrong height";
     reply = {200, json{{"errorCode", "1005"}, {"errorDescription", rec.reason}}.dump()};
   } else {
-    const uint64_t computed = ComputeDeadline(*account, *nonce, round, config_.baseTarget);
+    const uint64_t computed = checkers_->Deadline(*account, *nonce, round, config_.baseTarget);
     rec.computedDeadline = computed;
     if (rec.claimedDeadline && *rec.claimedDeadline != computed) {
       rec.reason = "deadline mismatch: submitted " + std::to_string(*rec.claimedDeadline) + ", computed " +

@@ -135,6 +135,8 @@ class QtEdit final : public QtControl<Edit> {
   }
   std::string Text() const override { return FromQt(edit_->text()); }
   void SetText(std::string_view text) override { edit_->setText(ToQt(text)); }
+  std::string ToolTip() const override { return FromQt(edit_->toolTip()); }
+  void SetToolTip(std::string_view text) override { edit_->setToolTip(ToQt(text)); }
   bool Connect(Event e, std::function<void()> fire) override {
     if (e != Event::Change) return false;
     QObject::connect(edit_, &QLineEdit::textChanged, edit_, [f = std::move(fire)] { f(); });

@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <QContextMenuEvent>
 #include <QEventLoop>
@@ -105,6 +108,31 @@ std::vector<std::string> NativeDialogButtons(const std::function<void()>& open) 
   QTimer::singleShot(10, look);
   open();
   return buttons;
+}
+
+void NativePickerTyped(const std::function<void()>& open, const std::string& names) {
+  std::function<void()> type = [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      QTimer::singleShot(10, type);
+      return;
+    }
+    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      edit->setFocus();
+      edit->setText(qt::ToQt(names));
+    }
+    if (auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+      for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+          button->click();
+          return;
+        }
+      }
+    }
+    static_cast<QDialog*>(dialog)->accept();
+  };
+  QTimer::singleShot(10, type);
+  open();
 }
 
 Rect FrameOnScreen(const Window& window) {

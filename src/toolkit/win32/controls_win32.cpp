@@ -23,11 +23,19 @@ class Win32Label final : public Win32Control<Label> {
  public:
   Win32Label(Host& host, const ControlLayout& l, Placed* parent)
       : Win32Control(host, l, parent, L"STATIC", LabelStyle(l.style), 0, l.text),
-        autoSize_(l.style & kStyleAutoSize) {
+        autoSize_(l.style & kStyleAutoSize),
+        vCentred_(l.style & kStyleAlignVCenter) {
     Place(Bounds());
   }
   std::string Caption() const override { return WindowText(hwnd_); }
   void SetCaption(std::string_view caption) override {
+    // A vertically centred label is drawn as one line; a caption of several
+    // lines is drawn from the top instead, each line as it is.
+    if (vCentred_) {
+      const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+      const bool lines = caption.find('\n') != std::string_view::npos;
+      SetWindowLongPtrW(hwnd_, GWL_STYLE, lines ? style & ~LONG_PTR{SS_CENTERIMAGE} : style | SS_CENTERIMAGE);
+    }
     SetWindowTextUtf8(hwnd_, caption);
     if (autoSize_) Place(Bounds());
   }
@@ -69,6 +77,7 @@ class Win32Label final : public Win32Control<Label> {
   }
 
   bool autoSize_;
+  bool vCentred_;
   std::function<void()> onClick_;
 };
 
@@ -135,6 +144,28 @@ class Win32Edit final : public Win32Control<Edit> {
   void SetText(std::string_view text) override {
     if (Text() != text) SetWindowTextUtf8(hwnd_, text);
   }
+  std::string ToolTip() const override { return toolTip_; }
+  // A tooltip control of the edit's own, made on the first text, which
+  // shows the text while the pointer rests on the edit (TTF_SUBCLASS: it
+  // watches the edit's mouse messages itself).
+  void SetToolTip(std::string_view text) override {
+    toolTip_ = std::string(text);
+    std::wstring wide = Widen(toolTip_);
+    if (tip_ == nullptr) {
+      if (toolTip_.empty()) return;
+      tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, host_.Handle(), nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+      if (tip_ == nullptr) return;
+      // Several lines: a width makes the control break at line feeds.
+      SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, 1000);
+      TTTOOLINFOW info = ToolInfo(wide);
+      SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+      return;
+    }
+    TTTOOLINFOW info = ToolInfo(wide);
+    SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+  }
   bool Connect(Event e, std::function<void()> fire) override {
     if (e != Event::Change) return false;
     onChange_ = std::move(fire);
@@ -145,7 +176,19 @@ class Win32Edit final : public Win32Control<Edit> {
   }
 
  private:
+  TTTOOLINFOW ToolInfo(std::wstring& text) const {
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = host_.Handle();
+    info.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+    info.lpszText = text.data();
+    return info;
+  }
+
   std::function<void()> onChange_;
+  std::string toolTip_;
+  HWND tip_ = nullptr;  // owned by the window: destroyed with it
 };
 
 class Win32ProgressBar final : public Win32Control<ProgressBar> {

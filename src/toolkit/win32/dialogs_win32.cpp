@@ -1,5 +1,6 @@
 // The modal dialogs of the Win32 backend: MessageBoxW and the shell's
-// folder picker (IFileOpenDialog with FOS_PICKFOLDERS), both owned by the
+// folder picker (IFileOpenDialog with FOS_PICKFOLDERS, and
+// FOS_ALLOWMULTISELECT for several folders), both owned by the
 // active window so that it is disabled while they are open. Their buttons
 // carry the toolkit's texts in the dialog language (dialog_texts_win32.h):
 // the picker's through its own interface, the message box's set by a
@@ -63,7 +64,18 @@ void NativeMessageBox(const std::string& title, const std::string& text) {
   if (label.hook != nullptr) UnhookWindowsHookEx(label.hook);
 }
 
-DirectoryChoice NativePickDirectory(const std::string& caption) {
+namespace {
+
+std::string PathOf(IShellItem* item) {
+  PWSTR path = nullptr;
+  if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || path == nullptr) return {};
+  std::string text = win32::Narrow(path);
+  CoTaskMemFree(path);
+  return text;
+}
+
+// The shell's folder picker, with several folders selectable when `several`.
+DirectoryChoices PickFolders(const std::string& caption, bool several) {
   ComRef<IFileOpenDialog> dialog;
   if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
                               reinterpret_cast<void**>(&dialog.p)))) {
@@ -71,7 +83,9 @@ DirectoryChoice NativePickDirectory(const std::string& caption) {
   }
   FILEOPENDIALOGOPTIONS options = 0;
   dialog.p->GetOptions(&options);
-  dialog.p->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+  options |= FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST;
+  if (several) options |= FOS_ALLOWMULTISELECT;
+  dialog.p->SetOptions(options);
   dialog.p->SetTitle(win32::Widen(caption).c_str());
   const win32::DialogTexts& texts = win32::CurrentDialogTexts();
   dialog.p->SetOkButtonLabel(texts.choose);
@@ -81,13 +95,29 @@ DirectoryChoice NativePickDirectory(const std::string& caption) {
     dialog2.p->SetCancelButtonLabel(texts.cancel);
   }
   if (FAILED(dialog.p->Show(GetActiveWindow()))) return {};  // cancelled, or no dialog
-  ComRef<IShellItem> item;
-  if (FAILED(dialog.p->GetResult(&item.p))) return {};
-  PWSTR path = nullptr;
-  if (FAILED(item.p->GetDisplayName(SIGDN_FILESYSPATH, &path)) || path == nullptr) return {};
-  DirectoryChoice choice{true, win32::Narrow(path)};
-  CoTaskMemFree(path);
-  return choice;
+  ComRef<IShellItemArray> items;
+  if (FAILED(dialog.p->GetResults(&items.p))) return {};
+  DWORD count = 0;
+  if (FAILED(items.p->GetCount(&count))) return {};
+  DirectoryChoices choices{true, {}};
+  for (DWORD i = 0; i < count; ++i) {
+    ComRef<IShellItem> item;
+    if (FAILED(items.p->GetItemAt(i, &item.p))) continue;
+    std::string path = PathOf(item.p);
+    if (!path.empty()) choices.paths.push_back(std::move(path));
+  }
+  if (choices.paths.empty()) return {};
+  return choices;
 }
+
+}  // namespace
+
+DirectoryChoice NativePickDirectory(const std::string& caption) {
+  const DirectoryChoices choices = PickFolders(caption, false);
+  if (!choices.chosen) return {};
+  return {true, choices.paths.front()};
+}
+
+DirectoryChoices NativePickDirectories(const std::string& caption) { return PickFolders(caption, true); }
 
 }  // namespace kyv::toolkit::detail

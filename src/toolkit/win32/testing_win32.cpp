@@ -51,21 +51,34 @@ BOOL CALLBACK CollectButton(HWND child, LPARAM) {
   return TRUE;
 }
 
-BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
+// The first visible window of a class (compared without case) that an
+// enumeration meets.
+struct ClassSearch {
+  const wchar_t* className;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindOfClass(HWND window, LPARAM search) {
+  auto* s = reinterpret_cast<ClassSearch*>(search);
   wchar_t name[32] = {};
   GetClassNameW(window, name, 32);
-  if (lstrcmpW(name, L"#32770") == 0 && IsWindowVisible(window)) {
-    *reinterpret_cast<HWND*>(found) = window;
+  if (lstrcmpiW(name, s->className) == 0 && IsWindowVisible(window)) {
+    s->found = window;
     return FALSE;
   }
   return TRUE;
 }
 
+HWND FindDialogOfThisThread() {
+  ClassSearch search{L"#32770"};
+  EnumThreadWindows(GetCurrentThreadId(), FindOfClass, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 // Runs in the dialog's own modal loop.
 void CALLBACK LookForDialog(HWND, UINT, UINT_PTR timer, DWORD) {
   if (probe == nullptr || probe->done) return;
-  HWND dialog = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
+  HWND dialog = FindDialogOfThisThread();
   if (dialog == nullptr) return;
   KillTimer(nullptr, timer);
   probe->done = true;
@@ -73,7 +86,51 @@ void CALLBACK LookForDialog(HWND, UINT, UINT_PTR timer, DWORD) {
   PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 
+// The picker NativePickerTyped waits for, the names it types there, and
+// when it pressed OK: a picker still up a while later has refused the
+// names and is cancelled, so that the caller does not wait for ever.
+struct PickerTyping {
+  std::wstring names;
+  DWORD pressedAt = 0;
+  bool done = false;
+};
+PickerTyping* typing = nullptr;  // UI thread only
+constexpr DWORD kRefusedAfterMs = 3000;
+
+void CALLBACK TypeIntoPicker(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (typing == nullptr || typing->done) return;
+  HWND dialog = FindDialogOfThisThread();
+  if (dialog == nullptr) return;
+  if (typing->pressedAt != 0) {
+    if (GetTickCount() - typing->pressedAt < kRefusedAfterMs) return;
+    KillTimer(nullptr, timer);
+    typing->done = true;
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    return;
+  }
+  ClassSearch edit{L"Edit"};  // the name field
+  EnumChildWindows(dialog, FindOfClass, reinterpret_cast<LPARAM>(&edit));
+  if (edit.found == nullptr) return;
+  SetWindowTextW(edit.found, typing->names.c_str());
+  typing->pressedAt = GetTickCount() | 1;
+  HWND ok = GetDlgItem(dialog, IDOK);
+  if (ok != nullptr) {
+    SendMessageW(ok, BM_CLICK, 0, 0);
+  } else {
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  }
+}
+
 }  // namespace
+
+void NativePickerTyped(const std::function<void()>& open, const std::string& names) {
+  PickerTyping here{win32::Widen(names)};
+  typing = &here;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, TypeIntoPicker);
+  open();
+  if (!here.done) KillTimer(nullptr, timer);
+  typing = nullptr;
+}
 
 std::vector<std::string> NativeDialogButtons(const std::function<void()>& open) {
   DialogProbe here;

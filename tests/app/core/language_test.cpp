@@ -18,7 +18,7 @@ class LanguageTest : public ::testing::Test {
 
 TEST_F(LanguageTest, TableHoldsTheKeysWithBothCodes) {
   const Table& table = LanguageTable();
-  EXPECT_EQ(table.size(), 36u);
+  EXPECT_EQ(table.size(), 48u);
   for (const auto& [key, texts] : table) {
     SCOPED_TRACE(key);
     ASSERT_EQ(texts.size(), 2u);

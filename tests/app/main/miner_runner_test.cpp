@@ -169,5 +169,35 @@ TEST_F(MainWindowTest, MinerLinesBecomeStatusAndCapacityCells) {
   EXPECT_EQ(form_->LabelInfo->Caption(), "信息: Scan ...");
 }
 
+// A capacity line sets the cells of its directory's rows only: every one of
+// many folders gets its value, a folder listed twice shows it in both rows,
+// and the user's selection survives the miner's lines.
+TEST_F(MainWindowTest, CapacityLinesTouchOnlyTheirRowsAndKeepTheSelection) {
+  constexpr int kFolders = 500;
+  std::vector<std::string> dirs;
+  std::string script;
+  for (int i = 0; i < kFolders; ++i) {
+    dirs.push_back("/plots/" + std::to_string(i));
+    script += "out path=/plots/" + std::to_string(i) + ", files=1, size=" + std::to_string(i) + " TiB\n";
+  }
+  dirs.push_back("/plots/7");    // listed twice
+  dirs.push_back("/unreported");
+  script += "out plot files loaded: total drives=1, total capacity=9 TiB\nhang\n";
+  config::CurrentConfig().PlotDirs = dirs;
+  InstallMiner(script);
+  CreateWindow();
+  form_->ListViewPath->SetSelectedIndex(kFolders + 1);
+  ASSERT_TRUE(PumpUntil([&] { return form_->LabelCapacity->Caption() == "容量: 9 TiB"; }));
+  tk::ListView* list = form_->ListViewPath;
+  ASSERT_EQ(list->RowCount(), kFolders + 2);
+  for (int i = 0; i < kFolders; ++i) {
+    ASSERT_EQ(list->Row(i).Cell(1), std::to_string(i) + " TiB") << i;
+    ASSERT_EQ(list->Row(i).Cell(2), "0 B") << i;  // no such folder
+  }
+  EXPECT_EQ(list->Row(kFolders).Cell(1), "7 TiB");
+  EXPECT_EQ(list->Row(kFolders + 1).Cell(1), "--");
+  EXPECT_EQ(list->SelectedIndex(), kFolders + 1);
+}
+
 }  // namespace
 }  // namespace kyv::testing

@@ -12,7 +12,7 @@ namespace kyv::testing {
 class RecordingSink : public gui::MinerStatusSink {
  public:
   void storeCapacity(const std::string& directory, std::string size) override { Add("store " + directory + "=" + size); }
-  void refreshList() override { Add("list"); }
+  void refreshList(const std::string& directory) override { Add("list " + directory); }
   void updateTask(const std::string& text) override { Add("task " + text); }
   void updateScanInfo(const std::string& text) override { Add("info " + text); }
   void updateCapacity(const std::string& text) override { Add("capacity " + text); }

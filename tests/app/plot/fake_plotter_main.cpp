@@ -1,7 +1,8 @@
 // A scripted stand-in for the plotter, started by the plot job.
 //
 // It runs the script named by KYV_FAKE_PLOTTER_SCRIPT, one command a line;
-// "$N" in a command's text is replaced by the N-th argument it got, and in
+// "$N" in a command's text is replaced by the N-th argument it got ("$10"
+// is the tenth, the plot folder), and in
 // out/err/write texts \r, \n, \t and \\ are the control characters:
 //   out <text>          writes text to standard output (no line end added)
 //   err <text>          the same to standard error
@@ -32,7 +33,8 @@ std::string Substitute(const std::string& text, int argc, char** argv) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '$' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9') {
-      const int n = text[++i] - '0';
+      int n = 0;
+      while (i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9') n = 10 * n + (text[++i] - '0');
       if (n < argc) out += argv[n];
     } else {
       out += text[i];

@@ -3,6 +3,8 @@
 // recomputing it. A small nonce count per unit of capacity keeps it short.
 #include <gtest/gtest.h>
 
+#include "kyv/poc/plot_file.h"
+
 #include <atomic>
 #include <thread>
 
@@ -120,7 +122,7 @@ TEST_F(PlotWindowTest, SlowRealPlotterResumesTheStoppedPlot) {
   // The first batch is flushed to disk before it is recorded; a disk busy
   // with other writers can hold a flush for many seconds.
   const bool flushed =
-      PumpUntil([&] { return RecordedDone(plotDir_ / (name + ".progress")) > 0; }, std::chrono::minutes(2));
+      PumpUntil([&] { return RecordedDone(plotDir_ / (name + std::string(poc::kProgressRecordSuffix))) > 0; }, std::chrono::minutes(2));
   form->ButtonStart->Click();  // stop
   const bool ended = WaitIdle(form);
   std::string copies = ::testing::internal::GetCapturedStdout();
@@ -129,8 +131,8 @@ TEST_F(PlotWindowTest, SlowRealPlotterResumesTheStoppedPlot) {
   EXPECT_EQ(form->ButtonStart->Caption(), "开始");
   EXPECT_EQ(form->LabelInfo->Caption().rfind("当前进度 ", 0), 0u) << form->LabelInfo->Caption();
   EXPECT_GT(form->ProgressBar1->Position(), 1);
-  EXPECT_TRUE(fs::exists(plotDir_ / (name + ".plotting")));
-  const int64_t stoppedAt = RecordedDone(plotDir_ / (name + ".progress"));
+  EXPECT_TRUE(fs::exists(plotDir_ / (name + std::string(poc::kUnfinishedSuffix))));
+  const int64_t stoppedAt = RecordedDone(plotDir_ / (name + std::string(poc::kProgressRecordSuffix)));
   ASSERT_GT(stoppedAt, 0);
   ASSERT_LT(stoppedAt, kResumeNonces);
 
@@ -158,8 +160,8 @@ TEST_F(PlotWindowTest, SlowRealPlotterResumesTheStoppedPlot) {
   EXPECT_EQ(copies.find("CPU: 0 nonces done"), std::string::npos) << "started over: " << copies;
   EXPECT_NE(copies.find("CPU: " + std::to_string(stoppedAt) + " nonces done"), std::string::npos) << copies;
   ASSERT_TRUE(fs::exists(plotDir_ / name));
-  EXPECT_FALSE(fs::exists(plotDir_ / (name + ".plotting")));
-  EXPECT_FALSE(fs::exists(plotDir_ / (name + ".progress")));
+  EXPECT_FALSE(fs::exists(plotDir_ / (name + std::string(poc::kUnfinishedSuffix))));
+  EXPECT_FALSE(fs::exists(plotDir_ / (name + std::string(poc::kProgressRecordSuffix))));
   // No second plot of this capacity, finished or not.
   size_t sameCapacity = 0;
   for (const auto& entry : fs::directory_iterator(plotDir_)) {

@@ -38,6 +38,24 @@ TEST(OutputSplitter, PieceLongerThanAReadBufferStaysWhole) {
   EXPECT_EQ(pieces[0].text, longText + "\r");
 }
 
+// A plotter's piece without end, fed in read-sized chunks: the splitter keeps
+// the first platform::kMaxPieceBytes, marked as cut, and the next piece comes
+// whole; a pending piece is bounded the same way.
+TEST(OutputSplitter, EndlessPieceIsCutAndTheNextComesWhole) {
+  OutputSplitter splitter("\r\n");
+  std::vector<OutputPiece> pieces;
+  const std::string chunk(4096, 'x');
+  for (int i = 0; i < 2500; ++i) splitter.Feed(chunk, pieces);  // 10 MB
+  EXPECT_TRUE(pieces.empty());
+  splitter.Feed("\rCPU: 5 nonces done\r", pieces);
+  const std::string kept = std::string(platform::kMaxPieceBytes, 'x') + std::string(platform::kCutMarker);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0].text, kept + "\r");
+  EXPECT_EQ(pieces[1].text, "CPU: 5 nonces done\r");
+  for (int i = 0; i < 2500; ++i) splitter.Feed(chunk, pieces);
+  EXPECT_EQ(splitter.TakePending(), kept);
+}
+
 TEST(OutputSplitter, ErrorStreamSplitsAtCarriageReturnOnly) {
   OutputSplitter splitter("\r");
   std::vector<OutputPiece> pieces;

@@ -2,6 +2,8 @@
 // against a fake plotter that records nothing and runs until stopped.
 #include <gtest/gtest.h>
 
+#include "kyv/poc/plot_file.h"
+
 #include <fstream>
 
 #include "plot_window_fixture.h"
@@ -20,7 +22,7 @@ constexpr uint64_t kReserve = 134217728;
 // An unfinished plot of the full size (sparse: it takes no disk), written
 // `age` seconds ago.
 void Unfinished(const fs::path& dir, const std::string& name, int age, uint64_t size = uint64_t{1} << 30) {
-  const fs::path file = dir / (name + ".plotting");
+  const fs::path file = dir / (name + std::string(poc::kUnfinishedSuffix));
   std::ofstream(file).close();
   fs::resize_file(file, size);
   fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::seconds(age));

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "config/config.h"
+#include "core/plot_failure_text.h"
 #include "gui/plot/plot_job.h"
 #include "plot_window_fixture.h"
 #include "utils/random.h"
@@ -144,27 +145,55 @@ TEST_F(PlotWindowTest, StopKeepsTheLastProgressAndANormalEndCompletes) {
   EXPECT_EQ(form->ButtonStart->Caption(), "开始");
 }
 
-TEST_F(PlotWindowTest, FailingPlotterShowsItsOwnErrorLine) {
+// The plotter's exit status gives the kind of its failure, which the window
+// tells in the current language about its own folder and plot; the text
+// follows a language change and goes with the next start.
+TEST_F(PlotWindowTest, FailingPlotterShowsWhyInTheChosenLanguage) {
+  using poc::PlotFailure;
   struct Case {
-    std::string script, shown;
+    std::string script;
+    PlotFailure kind;
+    int status;
+    std::string line;  // the plotter's last line on standard error
   } cases[] = {
-      {"err kyv-plot: cannot open /x: No such file or directory\\n\nexit 2\n",
-       "kyv-plot: cannot open /x: No such file or directory"},
-      {"err out of memory\\n\ncrash\n", "out of memory"},  // killed, not by us
-      {"exit 1\n", "exit status 1"},
+      {"err kyv-plot: directory does not exist: x\\n\nexit 4\n", PlotFailure::kFolderMissing, 4,
+       "kyv-plot: directory does not exist: x"},
+      {"err kyv-plot: another plotter is writing x\\n\nexit 7\n", PlotFailure::kLocked, 7,
+       "kyv-plot: another plotter is writing x"},
+      // Killed, not by us: whatever the status, the plotter's line tells why.
+      {"err out of memory\\n\ncrash\n", PlotFailure::kOther, 0, "out of memory"},
+      {"exit 1\n", PlotFailure::kOther, 1, ""},
   };
   TFormPlot* form = NewWindow();
   ASSERT_TRUE(form);
   Fill(form, plotDir_.string(), "1", "8", "123", "4");
   for (const auto& c : cases) {
     WritePlotter(c.script);
+    utils::SeedRandom(7);
+    const int64_t startNonce = utils::Random();
+    utils::SeedRandom(7);
     form->ButtonStart->Click();
-    EXPECT_TRUE(PumpUntil([&] { return form->fields.process == nullptr; })) << c.script;
-    EXPECT_TRUE(PumpUntil([&] { return form->LabelInfo->Caption() == c.shown; }))
-        << c.script << ": " << form->LabelInfo->Caption();
+    EXPECT_TRUE(PumpUntil([&] { return form->fields.process == nullptr && !form->HasJob(); })) << c.script;
+    gui::PlotFailureFacts facts{c.kind, c.status, plotDir_.string(), {123, static_cast<uint64_t>(startNonce), 4096},
+                                c.line};
+    config::CurrentConfig().Language.Set("cn");
+    form->setLanguage();
+    EXPECT_EQ(form->LabelInfo->Caption(), gui::PlotFailureText(facts)) << c.script;
+    config::CurrentConfig().Language.Set("en");
+    form->setLanguage();
+    EXPECT_EQ(form->LabelInfo->Caption(), gui::PlotFailureText(facts)) << c.script;
+    config::CurrentConfig().Language.Set("cn");
+    form->setLanguage();
     EXPECT_EQ(form->ButtonStart->Caption(), "开始");
     EXPECT_EQ(form->ProgressBar1->Position(), 1);
   }
+  const std::string missing = form->LabelInfo->Caption();
+  EXPECT_NE(missing, "");
+  // A new start clears it, also one that a check refuses.
+  form->EditCapacity->SetText("");
+  form->ButtonStart->Click();
+  EXPECT_EQ(tk::testing::ShownMessages(), std::vector<std::string>{"请输入P盘容量"});
+  EXPECT_EQ(form->LabelInfo->Caption(), "");
 }
 
 TEST_F(PlotWindowTest, StartFailureLeavesBarAndCommandLine) {

@@ -40,7 +40,7 @@ bool HandleMinerLine(std::string_view line, MinerStatusSink& sink) {
     const std::string directory = SubleString(line, "path=", ",");
     if (directory.empty()) return false;
     sink.storeCapacity(directory, WithoutLineEnds(SubleString(line, "size=", "\n")));
-    sink.refreshList();
+    sink.refreshList(directory);
   }
   if (Has(line, "height=")) {
     sink.updateTask(SubleString(line, "height=", ","));

@@ -85,14 +85,30 @@ void TFormMain::OnFormResize(tk::Object&) {
 
 void TFormMain::updateList() {
   if (ListViewPath->RowCount() > 0) ListViewPath->ClearRows();
+  rowsOfDirectory_.clear();
   fields.pathList = config::CurrentConfig().PlotDirs;
   for (const std::string& dir : fields.pathList) {
     tk::ListRow row = ListViewPath->AddRow();
     row.SetCaption(dir);
-    const auto size = fields.mapCapacity.Lookup(dir);
-    row.AddCell(size ? ToString(*size) : "--");
-    row.AddCell(ToShowCapacity(DiskUsage(dir).Free));
+    row.AddCell("");
+    row.AddCell("");
+    fillCells(row.Index(), dir);
+    rowsOfDirectory_[dir].push_back(row.Index());
   }
+}
+
+void TFormMain::updateRowsOf(const std::string& directory) {
+  const auto rows = rowsOfDirectory_.find(directory);
+  if (rows == rowsOfDirectory_.end()) return;
+  for (int row : rows->second) fillCells(row, directory);
+}
+
+// Second cell: the capacity the miner last reported, or "--"; third: the
+// free space of the directory's volume.
+void TFormMain::fillCells(int row, const std::string& directory) {
+  const auto size = fields.mapCapacity.Lookup(directory);
+  ListViewPath->SetCellText(row, 1, size ? ToString(*size) : "--");
+  ListViewPath->SetCellText(row, 2, ToShowCapacity(DiskUsage(directory).Free));
 }
 
 void TFormMain::updateTask(const std::string& text) {
@@ -114,8 +130,8 @@ void TFormMain::storeCapacity(const std::string& directory, std::string size) {
   fields.mapCapacity.Store(directory, std::move(size));
 }
 
-void TFormMain::refreshList() {
-  tk::RunOnUiThread([this] { updateList(); });
+void TFormMain::refreshList(const std::string& directory) {
+  tk::RunOnUiThread([this, &directory] { updateRowsOf(directory); });
 }
 
 void addPopupMenu(tk::Window* owner, tk::PopupMenu* menu, const std::string& caption, int64_t tag,

@@ -38,21 +38,16 @@ void OutputSplitter::Feed(std::string_view bytes, std::vector<OutputPiece>& out)
   while (start < bytes.size()) {
     const size_t hit = bytes.find_first_of(delimiters_, start);
     if (hit == std::string_view::npos) {
-      pending_.append(bytes.substr(start));
+      pending_.Append(bytes.substr(start));
       return;
     }
-    pending_.append(bytes.substr(start, hit - start + 1));
-    out.push_back(OutputPiece{bytes[hit], std::move(pending_)});
-    pending_.clear();
+    pending_.Append(bytes.substr(start, hit - start));
+    out.push_back(OutputPiece{bytes[hit], pending_.Take(bytes.substr(hit, 1))});
     start = hit + 1;
   }
 }
 
-std::string OutputSplitter::TakePending() {
-  std::string piece = std::move(pending_);
-  pending_.clear();
-  return piece;
-}
+std::string OutputSplitter::TakePending() { return pending_.Take(); }
 
 std::string CleanCarriageReturnPiece(std::string_view piece) {
   std::string text = ReplaceAll(std::string(piece), "\t\t", " ");

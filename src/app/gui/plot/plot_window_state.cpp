@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "core/disk_usage.h"
-#include "gui/plot/plot_command.h"
+#include "core/plot_command.h"
 #include "gui/plot/tform_plot.h"
 #include "kyv/platform/system.h"
 #include "utils/random.h"

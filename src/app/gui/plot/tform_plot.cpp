@@ -3,6 +3,8 @@
 #include "gui/plot/tform_plot.h"
 
 #include "core/convert.h"
+#include "core/plot_queue.h"
+#include "core/plot_start.h"
 #include "gui/plot/plot_job.h"
 #include "language/language.h"
 #include "plot_window_state.h"
@@ -40,14 +42,23 @@ void TFormPlot::setLanguage() {
   Label3->SetCaption(Translate("P盘容量"));
   Label4->SetCaption(Translate("缓存大小"));
   Label6->SetCaption(Translate("线程数"));
+  if (failure_) LabelInfo->SetCaption(PlotFailureText(*failure_));
 }
 
 void TFormPlot::OnButtonSelClick(toolkit::Object&) {
-  const toolkit::DirectoryChoice choice = toolkit::PickDirectory(Translate("选择P盘目录"));
-  if (!choice.chosen) return;
-  fields.filePath = choice.path;
-  EditPath->SetText(choice.path);
-  EditCapacity->SetText(ToString(Value(PlotFreeBytes(choice.path) >> 30)));
+  const toolkit::DirectoryChoices choice = toolkit::PickDirectories(Translate("选择P盘目录"));
+  if (!choice.chosen || choice.paths.empty()) return;
+  fields.filePaths = choice.paths;
+  fields.filePath = choice.paths.front();
+  EditPath->SetText(JoinFolders(choice.paths, "; "));
+  EditPath->SetToolTip(choice.paths.size() > 1 ? JoinFolders(choice.paths, "\n") : "");
+  // The whole free GiB of every folder, summed.
+  uint64_t capacity = 0;
+  for (const std::string& path : choice.paths) {
+    const uint64_t units = CapacityForFreeBytes(PlotFreeBytes(path));
+    capacity = units > UINT64_MAX - capacity ? UINT64_MAX : capacity + units;
+  }
+  EditCapacity->SetText(ToString(Value(capacity)));
 }
 
 void TFormPlot::OnFormClose(toolkit::Object&, toolkit::CloseAction&) {

@@ -6,13 +6,13 @@
 
 #include "assets/tool_names.h"
 #include "core/convert.h"
-#include "gui/plot/plot_command.h"
+#include "core/plot_failure_text.h"
+#include "core/plot_queue.h"
+#include "core/plot_start.h"
 #include "gui/plot/plot_job.h"
 #include "gui/plot/plot_progress.h"
 #include "kyv/platform/console.h"
 #include "language/language.h"
-#include "plot_checks.h"
-#include "plot_resume.h"
 #include "plot_window_state.h"
 #include "utils/home.h"
 
@@ -28,49 +28,94 @@ int BarValue(int64_t value) {
                                               std::numeric_limits<int>::max()));
 }
 
-std::string FailureText(const PlotJobEnd& end) {
-  if (!end.lastErrorLine.empty()) return end.lastErrorLine;
-  return "exit status " + std::to_string(end.exitCode);
+PlotFailureFacts FailureOf(const PlotCommand& command, const PlotJobEnd& end) {
+  PlotFailureFacts facts;
+  facts.kind = poc::PlotFailureOfExitStatus(end.exitCode);
+  facts.exitStatus = end.exitCode;
+  facts.folder = command.filePath;
+  facts.plot = {command.accountId, static_cast<uint64_t>(command.startNonce), static_cast<uint64_t>(command.nonceNum)};
+  facts.plotterLine = end.lastErrorLine;
+  return facts;
 }
 
-// The unfinished plot of this account and capacity in dir, when the texts
-// are numbers the checks will accept.
-std::optional<UnfinishedPlot> UnfinishedPlotFor(const std::string& dir, const std::string& id,
-                                                const std::string& capacityText) {
-  const uint64_t capacity = ToUint64(Value(capacityText));
-  const int64_t perUnit = NoncesPerCapacityUnit();
-  if (capacity == 0 || capacity > static_cast<uint64_t>(std::numeric_limits<int64_t>::max() / perUnit))
-    return std::nullopt;
-  return FindUnfinishedPlot(dir, ToUint64(Value(id)), static_cast<int64_t>(capacity) * perUnit);
-}
+// Set by KillAllPlotters: a queue whose plot ends after that starts no
+// further plot by itself (the application is ending); a user's start
+// clears it.
+bool gPlottersEnding = false;
 
 }  // namespace
 
 void TFormPlot::OnButtonStartClick(toolkit::Object&) {
+  gPlottersEnding = false;
   if (fields.process) {
     stopJob();
     fields.process.reset();
     ButtonStart->SetCaption(Translate("开始"));
     return;
   }
-  const std::optional<UnfinishedPlot> unfinished =
-      UnfinishedPlotFor(fields.filePath, EditId->Text(), EditCapacity->Text());
-  PlotInputs inputs{fields.filePath, EditCapacity->Text(), Edit1->Text(), EditId->Text(), Edit2->Text()};
-  inputs.reusableBytes = unfinished ? unfinished->heldBytes : 0;
-  auto checked = CheckPlotInputs(inputs, PlotFreeBytes);
-  if (!checked) {
-    toolkit::ShowMessageBox(Translate(checked.message()));
+  // The failure of the last job goes with the next start.
+  if (failure_) {
+    failure_.reset();
+    LabelInfo->SetCaption("");
+  }
+  if (fields.filePaths.size() > 1) {
+    startQueue();
     return;
   }
+  queue_.reset();
+  PlotInputs inputs{fields.filePath, EditCapacity->Text(), Edit1->Text(), EditId->Text(), Edit2->Text()};
+  auto decided = DecidePlotStart(inputs, PlotFreeBytes, NoncesPerCapacityUnit(), DrawStartNonce);
+  if (!decided) {
+    toolkit::ShowMessageBox(Translate(decided.message()));
+    return;
+  }
+  launch(decided->command, "");
+}
+
+void TFormPlot::startQueue() {
+  const std::vector<std::string> texts{EditCapacity->Text(), Edit1->Text(), EditId->Text(), Edit2->Text()};
+  // A stopped queue goes on with the same folders and inputs; anything else
+  // plans a new one.
+  if (!queue_ || queue_->Done() || queue_->folders() != fields.filePaths || queueTexts_ != texts) {
+    // The folders' space is the queue's to share out: only the inputs are
+    // checked here.
+    auto checked = CheckPlotInputs({fields.filePaths.front(), texts[0], texts[1], texts[2], texts[3]},
+                                   [](const std::string&) { return std::numeric_limits<uint64_t>::max(); });
+    if (!checked) {
+      toolkit::ShowMessageBox(Translate(checked.message()));
+      return;
+    }
+    queue_.emplace(fields.filePaths, checked->capacity, *checked, NoncesPerCapacityUnit());
+    queueTexts_ = texts;
+  }
+  runQueue();
+}
+
+void TFormPlot::runQueue() {
+  while (!queue_->Done()) {
+    const std::string place = QueuePlace(queue_->position(), queue_->folders().size());
+    const PlotQueue::Step step = queue_->Begin(PlotFreeBytes, FolderExists, DrawStartNonce);
+    if (step.failure) {
+      PlotFailureFacts facts;
+      facts.kind = step.failure->kind;
+      facts.folder = step.failure->folder;
+      LabelInfo->SetCaption(PlotFailureText(facts));
+      continue;
+    }
+    // A plotter that cannot start has shown why; the next start tries the
+    // same plot again.
+    launch(*step.plot, place);
+    return;
+  }
+  ProgressBar1->SetPosition(1);
+  std::vector<std::string> failed;
+  for (const QueueFailure& failure : queue_->failures()) failed.push_back(failure.folder);
+  LabelInfo->SetCaption(failed.empty() ? Translate("已完成") : QueueEndText(queue_->written(), failed));
+}
+
+void TFormPlot::launch(const PlotCommand& command, const std::string& place) {
   const std::string program = utils::GetHomePath(assets::ToolPath(assets::kPlotterFileName));
-  PlotCommand command;
-  command.accountId = checked->accountId;
-  command.startNonce = unfinished ? unfinished->startNonce : DrawStartNonce();
-  fields.nonceNum = static_cast<int64_t>(checked->capacity) * NoncesPerCapacityUnit();
-  command.nonceNum = fields.nonceNum;
-  command.threads = checked->threads;
-  command.filePath = fields.filePath;
-  command.cacheSize = checked->cacheSize;
+  fields.nonceNum = command.nonceNum;
   ProgressBar1->SetMaximum(BarValue(fields.nonceNum));
   ProgressBar1->SetPosition(1);
   const std::vector<std::string> args = PlotArguments(command);
@@ -86,7 +131,8 @@ void TFormPlot::OnButtonStartClick(toolkit::Object&) {
   // claim goes when the job has ended, or with the job if it never starts.
   auto claim = std::make_shared<PlotClaim>(
       ClaimPlot(command.filePath, command.accountId, command.startNonce, command.nonceNum));
-  LabelInfo->SetCaption(Translate("准备中"));
+  place_ = place;
+  LabelInfo->SetCaption(place_ + Translate("准备中"));
   const PlotJob* id = job.get();
   std::shared_ptr<JobLink> link = link_;
   PlotJob::Callbacks callbacks;
@@ -101,6 +147,7 @@ void TFormPlot::OnButtonStartClick(toolkit::Object&) {
   job->RunTasks(std::move(callbacks));
   fields.process = job->process();
   job_ = std::move(job);
+  jobCommand_ = command;
   ButtonStart->SetCaption(Translate("停止"));
 }
 
@@ -110,10 +157,29 @@ void TFormPlot::finishJob(const PlotJob* job, const PlotJobEnd& end) {
   job_.reset();
   fields.process.reset();
   ButtonStart->SetCaption(Translate("开始"));
-  // A stopped plot is not complete (it keeps its .plotting name): the label
-  // and the bar keep the last progress it showed.
+  // A stopped plot is not complete (it keeps its unfinished name): the label
+  // and the bar keep the last progress it showed, and a queue waits with it
+  // for the next start.
   if (end.stopped) return;
-  LabelInfo->SetCaption(end.Failed() ? FailureText(end) : Translate("已完成"));
+  if (queue_ && !queue_->Done()) {
+    // The folder's failure shows until the next plot of the queue starts;
+    // the queue's end names every folder that failed.
+    if (end.Failed()) {
+      const PlotFailureFacts facts = FailureOf(jobCommand_, end);
+      LabelInfo->SetCaption(PlotFailureText(facts));
+      queue_->Failed(facts.kind);
+    } else {
+      queue_->Written();
+    }
+    if (!gPlottersEnding) runQueue();
+    return;
+  }
+  if (end.Failed()) {
+    failure_ = FailureOf(jobCommand_, end);
+    LabelInfo->SetCaption(PlotFailureText(*failure_));
+  } else {
+    LabelInfo->SetCaption(Translate("已完成"));
+  }
   ProgressBar1->SetPosition(1);
 }
 
@@ -121,9 +187,12 @@ void TFormPlot::updateInfo(const std::string& text) {
   const auto view = ProgressFromText(text, fields.nonceNum);
   if (!view) return;
   ProgressBar1->SetPosition(BarValue(view->position));
-  LabelInfo->SetCaption(view->caption);
+  LabelInfo->SetCaption(place_ + view->caption);
 }
 
-void KillAllPlotters() { PlotJob::StopAll(); }
+void KillAllPlotters() {
+  gPlottersEnding = true;
+  PlotJob::StopAll();
+}
 
 }  // namespace kyv::gui

@@ -42,7 +42,8 @@ tk::Layout PlotLayout() {
           FieldEdit("Edit1", {96, 136, 224, 22}, 5),
           FieldLabel("Label6", {16, 182, 69, 16}, "线程数"),
           FieldEdit("Edit2", {96, 176, 224, 22}, 6),
-          {.name = "LabelInfo", .kind = tk::ControlKind::Label, .bounds = {8, 216, 383, 30}, .text = "info",
+                    // Two lines above the bar, where a failure's text may need them.
+          {.name = "LabelInfo", .kind = tk::ControlKind::Label, .bounds = {8, 208, 383, 32}, .text = "info",
            .style = tk::kStyleAlignCenter},
           {.name = "ProgressBar1", .kind = tk::ControlKind::ProgressBar, .bounds = {98, 240, 222, 24},
            .tabOrder = 7},

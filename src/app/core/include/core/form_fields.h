@@ -92,6 +92,9 @@ struct TFormPlotFields {
   std::shared_ptr<kyv::platform::Process> process;
   std::string filePath;
   std::int64_t nonceNum = 0;
+  // Every folder of the last pick, in the order chosen; filePath is the
+  // first. Several folders are plotted one after another (plot_queue.h).
+  std::vector<std::string> filePaths;
 };
 
 }  // namespace kyv::gui

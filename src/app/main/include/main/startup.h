@@ -29,6 +29,8 @@ namespace kyv::app {
 // say (a clean load, no file at all).
 std::string LoadSettings();
 
-[[noreturn]] void RunApplication(int argc, char** argv);
+// windowCreated, when given, runs on the UI thread once the main window
+// exists, before the event loop starts.
+[[noreturn]] void RunApplication(int argc, char** argv, void (*windowCreated)() = nullptr);
 
 }  // namespace kyv::app

@@ -2,8 +2,9 @@
 // (st_dev on POSIX, the volume serial number on Windows), which groups plot
 // files by drive, and the file's number on that device (the inode on POSIX,
 // the file index on Windows): device and number together name one file or
-// folder, whatever path leads to it. Stateless; any thread. Failures carry
-// the system's message.
+// folder, whatever path leads to it; and the time of its last change
+// (on the system's own clock, compared only for equality). Stateless; any
+// thread. Failures carry the system's message.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@ struct FileInfo {
   uint64_t size = 0;
   uint64_t device = 0;
   uint64_t file_id = 0;
+  int64_t modified = 0;
 };
 
 Result<FileInfo> StatPath(const std::string& path);

@@ -3,8 +3,8 @@
 // Run() scans the plot directories (logging one capacity line per directory
 // and the total), then polls getMiningInfo at the settings' interval (milliseconds).
 // A new generation signature abandons the running round at once, rescans the
-// directories (logging the capacity lines again when anything changed) and
-// starts the next round. Pool outages are one error line per request kind
+// directories (logging the capacity lines again when anything changed, and
+// the warnings the scan before did not give) and starts the next round. Pool outages are one error line per request kind
 // (getMiningInfo, submitNonce) until that kind's "outage resolved." line;
 // malformed answers (a base target of 0 among them: such a round is not
 // mined) are one error line until a good answer; no fault ends the loop.

@@ -16,6 +16,13 @@
 // one warning; the same name listed again is warned about once and left out;
 // a second name of a plot file already found is skipped with a warning.
 //
+// Each warning names its subject as it stands: the folder's name, and for a
+// plot file its path, device, file number, size and time of change. A
+// caller that scans again and again (the miner, at every block) repeats a
+// warning only when its text or its subject differs from every warning of
+// the scan before, so an unusable file is warned about once and again only
+// when that file itself changes.
+//
 // Stateless; any thread. FormatTiB gives the four-decimal TiB text of the
 // capacity log lines.
 #pragma once
@@ -44,11 +51,17 @@ struct PlotDir {
   bool operator==(const PlotDir&) const = default;
 };
 
+struct ScanWarning {
+  std::string text;
+  std::string subject;  // what it is about, as described above
+  bool operator==(const ScanWarning&) const = default;
+};
+
 struct PlotSet {
   std::vector<PlotDir> dirs;
   std::vector<std::vector<PlotFile>> drives;  // one entry per device
   uint64_t total_bytes = 0;
-  std::vector<std::string> warnings;
+  std::vector<ScanWarning> warnings;
 };
 
 PlotSet ScanPlotDirs(const std::vector<std::string>& dirs);

@@ -24,9 +24,14 @@
 //   destroyed, so the process id is never reused under it.
 // - `Finished` is true once a wait has returned.
 // A Process destroyed while its child still runs leaves the child running.
-// On Windows every child belongs to one job object of this process that ends
-// it when this process ends, however that happens; a child that cannot be
-// put into the job is ended at once and its start fails.
+// No child outlives this process, however it ends (a kill with SIGKILL, a
+// crash): on Windows every child belongs to one job object of this process
+// that ends it when this process ends; a child that cannot be put into the
+// job is ended at once and its start fails. On Linux the child asks, before
+// its program runs, for SIGKILL when its parent ends (PR_SET_PDEATHSIG); as
+// the system sends that when the forking thread ends, every child is forked
+// by one thread of this layer's own that lives as long as the process, and
+// the thread that called Start may end before its child.
 #pragma once
 
 #include <condition_variable>

@@ -1,7 +1,8 @@
 // Command-line front end shared by the plotters: parses the arguments, prints
 // the usage for -h or one error line on stderr, applies KYV_SIMD, creates the
 // producer and runs the job. Returns the process exit status: 0 on success,
-// 2 for bad arguments, 1 for any other failure. Call from main().
+// 2 for bad arguments, the status of the failure's kind for a job that
+// failed (kyv/poc/plot_failure.h), 1 for any other failure. Call from main().
 #pragma once
 
 #include <functional>

@@ -30,6 +30,10 @@
 // with the file; on a mismatch the file keeps its .plotting name, the record
 // is removed (the next run starts over) and the job fails with one line.
 //
+// Each failure a user can cause carries an error code of its own (below,
+// and kDiskFull, kPlotLocked of the plotter's file layer), which the front
+// end turns into its exit status (kyv/poc/plot_failure.h).
+//
 // Call from one thread; RunPlot starts and joins its own threads.
 #pragma once
 
@@ -41,6 +45,13 @@
 #include "kyv/result.h"
 
 namespace kyv::plotter {
+
+inline constexpr ErrorCode kPlotFolderMissing{ErrorDomain::kPlotter, 10};
+inline constexpr ErrorCode kPlotNotAFolder{ErrorDomain::kPlotter, 11};
+inline constexpr ErrorCode kPlotFolderNotWritable{ErrorDomain::kPlotter, 12};
+inline constexpr ErrorCode kPlotExists{ErrorDomain::kPlotter, 13};
+inline constexpr ErrorCode kPlotNoSpace{ErrorDomain::kPlotter, 14};
+inline constexpr ErrorCode kPlotNoMemory{ErrorDomain::kPlotter, 15};
 
 // The checks RunPlot makes before it allocates anything (directory, a
 // finished file already there, a link at one of the plot's names, free

@@ -11,7 +11,14 @@
 // cannot be read as a decimal number (a word, a sign, more than 64 bits) is
 // refused with `{"errorCode":"4","errorDescription":"Incorrect \"<name>\""}`
 // and status 400, never taken for an absent one. Every round and submission is
-// kept (the most recent 1000 of each) for the status page.
+// kept (the most recent kKeptRecords of each, the oldest forgotten first) for
+// the status page; nothing else is kept per account or per submission.
+//
+// Memory stays bounded whatever the clients send: at most `deadlineCheckers`
+// submissions (one per processor, at most kMaxDeadlineCheckers) have their
+// nonce generated at once, each in a workspace and a nonce buffer made once
+// and reused, so the pool's size does not depend on how many accounts submit
+// or how many connections wait; the others wait for a free checker.
 //
 // Thread safety: every method may be called from any thread; one mutex
 // guards the record, and nonce generation runs outside it.
@@ -22,6 +29,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -31,6 +39,11 @@
 
 namespace kyv::pool {
 
+inline constexpr size_t kKeptRecords = 1000;
+inline constexpr size_t kMaxDeadlineCheckers = 16;
+
+class DeadlineCheckers;
+
 struct PoolConfig {
   int port = 3332;
   std::chrono::milliseconds blockTime{60000};
@@ -39,6 +52,7 @@ struct PoolConfig {
   uint64_t seed = 1;
   uint64_t firstHeight = 1000;
   bool jsonNumbers = false;  // numbers in getMiningInfo as JSON numbers, not strings
+  size_t deadlineCheckers = 0;  // 0: one per processor; at most kMaxDeadlineCheckers
 };
 
 struct HttpReply {
@@ -69,6 +83,7 @@ class PoolState {
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
   explicit PoolState(PoolConfig config, Clock clock = std::chrono::steady_clock::now);
+  ~PoolState();
 
   HttpReply MiningInfo();
   // params: the request's query (or form) parameters.
@@ -89,6 +104,7 @@ class PoolState {
   uint64_t roundsMade_ = 0;
   std::deque<RoundRecord> rounds_;
   std::deque<SubmissionRecord> submissions_;
+  std::unique_ptr<DeadlineCheckers> checkers_;
 };
 
 }  // namespace kyv::pool

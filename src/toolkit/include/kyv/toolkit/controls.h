@@ -63,6 +63,10 @@ class Edit : public Control {
   virtual std::string Text() const = 0;
   // Fires the change event when the text differs from the current one.
   virtual void SetText(std::string_view text) = 0;
+  // The text shown while the pointer rests on the edit (lines separated by
+  // line feeds); empty for none.
+  virtual std::string ToolTip() const = 0;
+  virtual void SetToolTip(std::string_view text) = 0;
 };
 
 // A drop-down list. Indices count from 0; -1 means nothing is selected.

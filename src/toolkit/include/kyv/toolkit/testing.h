@@ -49,6 +49,12 @@ std::vector<std::string> NativeContextMenu(ListView& list, int x, int y, int cho
 // them (mnemonic marks included), after cancelling it.
 std::vector<std::string> NativeDialogButtons(const std::function<void()>& open);
 
+// Runs `open`, which shows a real directory picker (hooks off), and once it
+// is up types `names` into its name field and presses its OK button, as a
+// user does; a picker that refuses the names (still up a few seconds later)
+// is cancelled.
+void NativePickerTyped(const std::function<void()>& open, const std::string& names);
+
 // The window's frame on the screen and the work area of its screen, in
 // screen pixels.
 Rect FrameOnScreen(const Window& window);

@@ -3,7 +3,7 @@
 // Each miner run has two reader threads. The output reader reads the miner's
 // standard output line by line and hands every line to HandleMinerLine, which
 // recognises four markers and reports to a MinerStatusSink (the main window):
-//   "path="           a plot directory and its size -> storeCapacity, list
+//   "path="           a plot directory and its size -> storeCapacity, its rows
 //   "height="         a new block -> updateTask, updateScanInfo(scanning)
 //   "finished:"       a scan ended -> updateScanInfo(consumed + roundtime)
 //   "total capacity=" the plots counted -> updateCapacity
@@ -29,7 +29,10 @@ class MinerStatusSink {
  public:
   virtual ~MinerStatusSink() = default;
   virtual void storeCapacity(const std::string& directory, std::string size) = 0;
-  virtual void refreshList() = 0;  // updateList on the UI thread
+  // On the UI thread: the list's rows of `directory` show what storeCapacity
+  // stored for it (the effect of updateList on those rows, at the cost of
+  // those rows alone).
+  virtual void refreshList(const std::string& directory) = 0;
   virtual void updateTask(const std::string& text) = 0;
   virtual void updateScanInfo(const std::string& text) = 0;
   virtual void updateCapacity(const std::string& text) = 0;

@@ -31,6 +31,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "core/form_fields.h"
 #include "gui/main/miner_output.h"
@@ -77,7 +79,12 @@ class TFormMain : public toolkit::Window, private MinerStatusSink {
   void menuOper(int64_t tag);
 
   void refreshLanguage();
+  // Rebuilds every row from CurrentConfig.PlotDirs.
   void updateList();
+  // Sets the capacity and free-space cells of the rows listing `directory`
+  // (none when it is not listed), as updateList would; the other rows are
+  // left as they are.
+  void updateRowsOf(const std::string& directory);
 
   // From the miner's output reader: store the text, then set its label on the
   // UI thread; each returns after the label is set.
@@ -102,9 +109,16 @@ class TFormMain : public toolkit::Window, private MinerStatusSink {
 
  private:
   void storeCapacity(const std::string& directory, std::string size) override;
-  void refreshList() override;
+  void refreshList(const std::string& directory) override;
+  void fillCells(int row, const std::string& directory);
   bool stopRequested() const;
   void killMinerAfterChange();
+
+  // The row indices of each listed directory text, set by updateList; a
+  // capacity line of the miner touches its directory's rows only, so that
+  // one line per folder costs the list time in proportion to the folders,
+  // not to their square. UI thread only.
+  std::unordered_map<std::string, std::vector<int>> rowsOfDirectory_;
 
   std::thread supervisor_;
   mutable std::mutex supervisorMu_;

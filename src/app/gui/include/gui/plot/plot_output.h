@@ -6,7 +6,10 @@
 // carriage return is handled by the carriage-return rules, one that ends in a
 // line feed by the line rules (plot_job_readers.cpp); every progress text
 // ended by either byte therefore reaches the progress display whole, and its
-// copy on standard output appears once, in order.
+// copy on standard output appears once, in order. A piece is kept up to
+// platform::kMaxPieceBytes before its delimiter; the rest of a longer one is
+// dropped and the kept part ends with platform::kCutMarker, so the splitter
+// holds no more than that whatever the plotter prints.
 //
 // `ErrorTail` remembers the last non-empty line of the plotter's standard
 // error, including a last line without a line end, so a failing plotter's
@@ -18,6 +21,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "kyv/platform/delimited_reader.h"
 
 namespace kyv::gui {
 
@@ -42,7 +47,7 @@ class OutputSplitter {
 
  private:
   std::string delimiters_;
-  std::string pending_;
+  platform::PieceText pending_;
 };
 
 // Carriage-return rule: every "\t\t" becomes " ", then every remaining "\t"

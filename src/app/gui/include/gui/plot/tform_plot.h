@@ -11,13 +11,26 @@
 // RunOnUiThread, and only while the job is the window's current one: the
 // waiter of a stopped job that a new start has replaced changes nothing.
 // When the plotter fails (a non-zero exit, or killed by anything but our own
-// stop), LabelInfo shows the plotter's last line of standard error instead
-// of the completion text; after our own stop, LabelInfo and the bar keep the
+// stop), LabelInfo shows instead of the completion text why, in the current
+// language, from the kind its exit status gives (core/plot_failure_text.h),
+// until the next start; after our own stop, LabelInfo and the bar keep the
 // last progress shown. A start in a directory that holds an unfinished plot
 // of the same account ID and capacity finishes that plot (plot_resume.h).
 //
+// The picker takes several folders in one use. EditPath then names them
+// all ("; " between them, one a line in its tooltip), EditCapacity proposes
+// the sum of their whole free GiB, and a start plots them one after another
+// as a queue (core/plot_queue.h): LabelInfo puts the place in the queue,
+// "(2/3) ", before the current plot's progress; a stop halts the queue with
+// its plot, and the next start (with the same folders and inputs) resumes
+// that plot and goes on. A folder that fails is named in LabelInfo and the
+// queue goes on; at its end LabelInfo shows the completion text, or how
+// many plots were written and which folders failed.
+//
 // KillAllPlotters() kills the plotter of every plot job of the process, in
-// every plot window; the main window calls it when the application ends.
+// every plot window; the main window calls it when the application ends. A
+// queue whose plot ends after that starts no further plot until the user
+// starts one.
 //
 // Thread: everything here runs on the UI thread, KillAllPlotters included,
 // except ShowMessage, which is for other tasks.
@@ -26,9 +39,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/form_fields.h"
+#include "core/plot_command.h"
+#include "core/plot_failure_text.h"
+#include "core/plot_queue.h"
 #include "kyv/toolkit/toolkit.h"
 
 namespace kyv::gui {
@@ -85,9 +103,19 @@ class TFormPlot : public toolkit::Window {
  private:
   void stopJob();
   void finishJob(const PlotJob* job, const PlotJobEnd& end);
+  void startQueue();
+  void runQueue();
+  // Starts the plotter with command, or shows why it cannot start; place
+  // goes before the progress texts.
+  void launch(const PlotCommand& command, const std::string& place);
 
   std::shared_ptr<JobLink> link_;
   std::shared_ptr<PlotJob> job_;  // the job started last, until its end
+  PlotCommand jobCommand_;        // what that job's plotter was given
+  std::optional<PlotFailureFacts> failure_;  // the failure LabelInfo shows
+  std::optional<PlotQueue> queue_;           // the plots of several folders
+  std::vector<std::string> queueTexts_;      // the inputs it was planned with
+  std::string place_;                        // "(2/3) " in a queue, else empty
 };
 
 // Registers the stored layout under "TFormPlot" and takes the processor

@@ -1,9 +1,9 @@
-#include "plot_checks.h"
+#include "core/plot_checks.h"
 
 #include <limits>
 
 #include "core/convert.h"
-#include "gui/plot/plot_command.h"
+#include "core/plot_command.h"
 
 namespace kyv::gui {
 

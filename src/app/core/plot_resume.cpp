@@ -1,21 +1,18 @@
-#include "plot_resume.h"
+#include "core/plot_resume.h"
 
-#include <charconv>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <string_view>
 
-#include "gui/plot/plot_command.h"
+#include "kyv/poc/plot_file.h"
 
 namespace kyv::gui {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view kUnfinished = ".plotting";
 
 fs::path FromUtf8(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
 
@@ -30,20 +27,6 @@ std::string Key(const fs::path& file) {
   std::error_code ec;
   const fs::path canonical = fs::weakly_canonical(file, ec);
   return ToUtf8(ec ? file.lexically_normal() : canonical);
-}
-
-std::string PlotName(uint64_t accountId, uint64_t start, uint64_t nonces) {
-  return std::to_string(accountId) + "_" + std::to_string(start) + "_" + std::to_string(nonces);
-}
-
-// A decimal number exactly as std::to_string writes it.
-std::optional<uint64_t> ParseNumber(std::string_view digits) {
-  uint64_t value = 0;
-  auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size() ||
-      std::to_string(value) != digits)
-    return std::nullopt;
-  return value;
 }
 
 struct Claims {
@@ -67,44 +50,34 @@ bool IsClaimed(const std::string& key) {
 std::optional<UnfinishedPlot> FindUnfinishedPlot(const std::string& dir, uint64_t accountId, int64_t nonceNum) {
   if (dir.empty() || accountId == 0 || nonceNum <= 0) return std::nullopt;
   const uint64_t nonces = static_cast<uint64_t>(nonceNum);
-  const std::string prefix = std::to_string(accountId) + "_";
-  const std::string suffix = "_" + std::to_string(nonces) + std::string(kUnfinished);
   std::optional<UnfinishedPlot> best;
   fs::file_time_type bestTime;
   std::error_code ec;
   fs::directory_iterator it(FromUtf8(dir), ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string name = ToUtf8(it->path().filename());
-    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-      continue;
-    std::string_view start = std::string_view(name).substr(prefix.size());
-    start.remove_suffix(suffix.size());
-    const auto startNonce = ParseNumber(start);
-    if (!startNonce || *startNonce > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ||
-        *startNonce > std::numeric_limits<uint64_t>::max() - (nonces - 1))
+    const auto plot = poc::ParseUnfinishedPlotFileName(ToUtf8(it->path().filename()), true);
+    if (!plot.ok() || plot->account != accountId || plot->nonces != nonces ||
+        plot->start > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
       continue;
     std::error_code fileEc;
     if (!it->is_regular_file(fileEc) || fileEc) continue;
-    const fs::path finished = it->path().parent_path() / FromUtf8(PlotName(accountId, *startNonce, nonces));
+    const fs::path finished = it->path().parent_path() / FromUtf8(poc::FormatPlotFileName(*plot));
     if (fs::exists(finished, fileEc) || IsClaimed(Key(it->path()))) continue;
     const fs::file_time_type written = it->last_write_time(fileEc);
     const uint64_t size = it->file_size(fileEc);
     if (fileEc) continue;
     if (best && written <= bestTime) continue;
-    const uint64_t most = std::numeric_limits<uint64_t>::max();
-    const uint64_t whole = nonces <= most / kNonceBytes ? nonces * kNonceBytes : most;
-    best = UnfinishedPlot{static_cast<int64_t>(*startNonce), size < whole ? size : whole};
+    const uint64_t whole = poc::PlotFileSize(nonces);
+    best = UnfinishedPlot{static_cast<int64_t>(plot->start), size < whole ? size : whole};
     bestTime = written;
   }
   return best;
 }
 
 PlotClaim ClaimPlot(const std::string& dir, uint64_t accountId, int64_t startNonce, int64_t nonceNum) {
-  const std::string key =
-      Key(FromUtf8(dir) / FromUtf8(PlotName(accountId, static_cast<uint64_t>(startNonce),
-                                            static_cast<uint64_t>(nonceNum)) +
-                                   std::string(kUnfinished)));
+  const std::string key = Key(FromUtf8(dir) / FromUtf8(poc::UnfinishedPlotFileName(
+                                                  {accountId, static_cast<uint64_t>(startNonce),
+                                                   static_cast<uint64_t>(nonceNum)})));
   Claims& claims = TheClaims();
   {
     std::lock_guard<std::mutex> lock(claims.mutex);

@@ -1,4 +1,6 @@
-#include "gui/plot/plot_command.h"
+#include "core/plot_command.h"
+
+#include "kyv/poc/constants.h"
 
 namespace kyv::gui {
 
@@ -9,7 +11,7 @@ bool FitsFreeSpace(uint64_t freeBytes, uint64_t capacity) {
 }
 
 int64_t NonceCountFor(uint64_t capacity) {
-  return static_cast<int64_t>(capacity * ((uint64_t{1} << kCapacityShift) / kNonceBytes));
+  return static_cast<int64_t>(capacity * ((uint64_t{1} << kCapacityShift) / poc::kNonceSize));
 }
 
 std::vector<std::string> PlotArguments(const PlotCommand& command) {

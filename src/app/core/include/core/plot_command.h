@@ -13,8 +13,7 @@ namespace kyv::gui {
 
 // Bytes kept free on the volume beyond the plot file (128 MiB).
 inline constexpr uint64_t kFreeSpaceReserve = 134217728;
-// One nonce is 2^18 bytes; one unit of capacity (2^30 bytes) holds 4096.
-inline constexpr uint64_t kNonceBytes = 262144;
+// One unit of capacity is 2^30 bytes, so it holds 4096 nonces (poc::kNonceSize).
 inline constexpr int kCapacityShift = 30;
 
 // True when freeBytes >= 134217728 + capacity * 2^30, exactly.

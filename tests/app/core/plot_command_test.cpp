@@ -1,5 +1,5 @@
 // The plotter's argument list and the exact space check.
-#include "gui/plot/plot_command.h"
+#include "core/plot_command.h"
 
 #include <gtest/gtest.h>
 
