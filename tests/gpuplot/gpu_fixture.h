@@ -1,6 +1,6 @@
 // Shared helpers of the GPU plotter's tests: whether an OpenCL device is
-// there to test on, the small work sizes the tests use, and MD5
-// (kyv/testing/md5.h).
+// there to test on and the small work sizes the tests use (MD5 from the
+// test support beside them).
 #pragma once
 
 #include <cstdint>

@@ -3,9 +3,6 @@
 // memory, write errors).
 #include "kyv/plotter/run_plot.h"
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +16,7 @@
 #include "kyv/testing/child_program.h"
 #include "kyv/testing/temp_folder.h"
 #include "kyv/platform/volume_space.h"
+#include "file_size_limit.h"
 #include "plot_lock.h"
 #include "small_volume.h"
 
@@ -73,7 +71,7 @@ PlotOptions Options(const TempFolder& dir, uint64_t nonces, uint64_t memNonces) 
 }
 
 // Every scoop of every nonce where the plot format puts it.
-bool FileHasPattern(const fs::path& file, uint64_t start, uint64_t nonces) {
+bool FileHasPattern(const std::string& file, uint64_t start, uint64_t nonces) {
   const std::string data = kyv::testing::FileText(file);
   if (data.size() != poc::PlotFileSize(nonces)) return false;
   for (uint64_t s = 0; s < poc::kScoopsPerNonce; ++s)
@@ -181,15 +179,12 @@ TEST(RunPlot, WriteFailureIsReported) {
   TempFolder dir;
   FakeProducer producer;
   Quiet out;
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 1 << 20;
-  setrlimit(RLIMIT_FSIZE, &small);
-  Status s = RunPlot(Options(dir, 16, 20), producer, out.get(), PatternSource());
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  Status s = Ok();
+  {
+    ScopedFileSizeLimit limit(1 << 20);
+    if (!limit.active()) GTEST_SKIP() << "this system cannot cap the size of one process's files";
+    s = RunPlot(Options(dir, 16, 20), producer, out.get(), PatternSource());
+  }
   ASSERT_FALSE(s.ok());
   EXPECT_NE(s.message().find(poc::UnfinishedPlotFileName({42, 1000, 16})), std::string::npos) << s.message();
   EXPECT_NE(s.message().find("File too large"), std::string::npos) << s.message();
@@ -203,7 +198,9 @@ TEST(RunPlot, FinalCheckRefusesAFileThatDoesNotMatchItsRecord) {
   TempFolder dir;
   std::ofstream(dir / poc::UnfinishedPlotFileName({42, 1000, 40}), std::ios::binary)
       << std::string(poc::PlotFileSize(40), '\0');
-  std::ofstream(dir / poc::ProgressRecordFileName({42, 1000, 40})) << "kyv-plot-progress 1 42 1000 40 40\n";
+  // Binary: the record is the plotter's own file, LF-ended on every system.
+  std::ofstream(dir / poc::ProgressRecordFileName({42, 1000, 40}), std::ios::binary)
+      << "kyv-plot-progress 1 42 1000 40 40\n";
   FakeProducer producer;
   Quiet out;
   Status s = RunPlot(Options(dir, 40, 100), producer, out.get(), PatternSource());
@@ -240,7 +237,8 @@ TEST(RunPlot, FinalCheckFindsOneBadByteAndAShortFile) {
   EXPECT_TRUE(fs::exists(dir / poc::UnfinishedPlotFileName({42, 1000, 40})));
 
   fs::resize_file(dir / poc::UnfinishedPlotFileName({42, 1000, 40}), poc::PlotFileSize(40) - 4096);
-  std::ofstream(dir / poc::ProgressRecordFileName({42, 1000, 40})) << "kyv-plot-progress 1 42 1000 40 40\n";
+  std::ofstream(dir / poc::ProgressRecordFileName({42, 1000, 40}), std::ios::binary)
+      << "kyv-plot-progress 1 42 1000 40 40\n";
   // The allocation extends the short file with zeros (the lost last 4096
   // bytes held scoop 4095 of every nonce, so every sample differs); a file
   // system that cannot allocate keeps it short, and the check says so.

@@ -3,7 +3,8 @@
 // failed fallocate took, tmpfs gives it back). Mounting needs the superuser
 // and the system's mount programs; where they are missing, or the mount is
 // refused (a container without the right), ok() is false and the test is
-// skipped. Unmounted when the object goes.
+// skipped. Unmounted when the object goes. POSIX only (small_volume_posix.cpp):
+// on Windows ok() is always false (small_volume_win32.cpp).
 //
 // One thread owns the object; the folder may be used by any.
 #pragma once

@@ -1,10 +1,51 @@
-// The list view: style flags, columns, rows and cells, selection.
+// The list view: its model alone, then the style flags, columns, rows and
+// cells, and the selection through each backend's native list.
 #include <gtest/gtest.h>
 
+#include "kyv/toolkit/testing.h"
+#include "list_model.h"
 #include "test_window.h"
 
 namespace kyv::toolkit {
 namespace {
+
+// What the model shows where, and what adding and clearing do to the cells
+// and the selection.
+TEST(ListModel, CellsWaitForTheirColumnAndClearingEndsTheSelection) {
+  ListModel m;
+  const int r = m.AddRow();
+  EXPECT_EQ(m.AddCell(r, "b"), 1);
+  EXPECT_FALSE(m.Shown(r, 0));  // no column yet
+  EXPECT_EQ(m.AddColumn(), 0);
+  EXPECT_TRUE(m.Shown(r, 0));
+  EXPECT_FALSE(m.Shown(r, 1));
+  m.AddColumn();
+  EXPECT_TRUE(m.Shown(r, 1));
+  EXPECT_EQ(m.Cell(r, 1), "b");
+
+  // Out of range: read as empty, writes refused.
+  EXPECT_FALSE(m.SetCell(r, 2, "x"));
+  EXPECT_FALSE(m.SetCell(1, 0, "x"));
+  EXPECT_EQ(m.AddCell(-1, "x"), -1);
+  EXPECT_FALSE(m.SetColumnCaption(2, "x"));
+  EXPECT_EQ(m.Cell(r, 2), "");
+  EXPECT_EQ(m.CellCount(3), 0);
+
+  m.AddRow();
+  const struct {
+    int select;
+    int selected;
+  } selections[] = {{1, 1}, {2, -1}, {0, 0}, {-5, -1}};
+  for (const auto& c : selections) {
+    m.Select(c.select);
+    EXPECT_EQ(m.Selected(), c.selected) << c.select;
+  }
+  m.Select(1);
+  m.ClearRows();
+  EXPECT_EQ(m.Selected(), -1);
+  EXPECT_EQ(m.RowCount(), 0);
+  EXPECT_EQ(m.ColumnCount(), 2);
+}
 
 TEST(ListView, ColumnsRowsAndCells) {
   ListView* list = kyv::testing::NewTestWindow()->ListViewItems;
@@ -58,6 +99,24 @@ TEST(ListView, ColumnsRowsAndCells) {
   list->AddRow().SetCaption("again");
   EXPECT_EQ(list->Row(0).Caption(), "again");
   EXPECT_EQ(list->Row(0).CellCount(), 1);
+}
+
+// A click on a row of the native list selects it in the list's model, and
+// a row selected by the program shows selected.
+TEST(ListView, ClickedRowIsTheSelectedOne) {
+  kyv::testing::TFormTest* w = kyv::testing::NewTestWindow();
+  ListView* list = w->ListViewItems;
+  list->AddColumn().SetWidth(200);
+  for (const char* caption : {"甲", "乙", "丙"}) list->AddRow().SetCaption(caption);
+  w->Show();
+  testing::PumpEvents();
+  testing::NativeClickRow(*list, 2);
+  EXPECT_EQ(list->SelectedIndex(), 2);
+  testing::NativeClickRow(*list, 0);
+  EXPECT_EQ(list->SelectedIndex(), 0);
+  list->SetSelectedIndex(1);
+  testing::NativeClickRow(*list, 1);  // a click on the selected row keeps it
+  EXPECT_EQ(list->SelectedIndex(), 1);
 }
 
 TEST(ListView, StyleFlagsSwitchOff) {

@@ -51,6 +51,7 @@ PoolHttpRequest SubmitNonceRequest(const PoolEndpoint& endpoint, const ClientIde
                         "&deadline=" + std::to_string(deadline),
                     Headers(identity, capacityGib)};
   if (identity.sendProxyDetails) r.headers.emplace_back("X-Plotfile", plotFile);
+  r.headers.emplace_back("Content-Type", "text/plain");
   return r;
 }
 

@@ -1,7 +1,6 @@
-// The list view of the Qt backend: a QTableWidget in report style.
-//
-// The cells' texts are also kept here, so cells appended beyond the column
-// count survive until their column exists. Thread: UI thread only.
+// The list view of the Qt backend: a QTableWidget in report style, drawing
+// the list's model (list_view.h) and reporting the user's selection and
+// edits back to it. Thread: UI thread only.
 #pragma once
 
 #include <QWidget>

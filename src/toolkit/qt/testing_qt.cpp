@@ -77,6 +77,14 @@ void NativeTab(Window& window) {
 
 std::string FocusedControl(const Window& window) { return qt::FocusedControlName(detail::WindowAccess::Form(window)); }
 
+void NativeClickRow(ListView& list, int row) {
+  auto* table = qobject_cast<QTableWidget*>(WidgetOf(list));
+  if (table == nullptr || row < 0 || row >= table->rowCount()) return;
+  const QRect cell = table->visualRect(table->model()->index(row, 0));
+  QWidget* top = table->window();
+  ClickAt(top, table->viewport()->mapTo(top, cell.center()));
+}
+
 std::vector<std::string> NativeContextMenu(ListView& list, int x, int y, int choose) {
   auto* table = qobject_cast<QTableWidget*>(WidgetOf(list));
   if (table == nullptr) return {};

@@ -26,10 +26,14 @@ class Win32ListView final : public Win32Control<ListView>, public ContextMenuSou
   Win32ListView(Host& host, const ControlLayout& l, Placed* parent)
       : Win32Control(host, l, parent, WC_LISTVIEWW, kViewStyles | LVS_LIST, WS_EX_CLIENTEDGE, "") {
     SetWindowSubclass(hwnd_, NoHorizontalScroll, 1, 0);
+    SetWindowSubclass(hwnd_, WatchInput, 2, reinterpret_cast<DWORD_PTR>(this));
     Place(Bounds());
   }
 
-  ~Win32ListView() override { RemoveWindowSubclass(hwnd_, NoHorizontalScroll, 1); }
+  ~Win32ListView() override {
+    RemoveWindowSubclass(hwnd_, WatchInput, 2);
+    RemoveWindowSubclass(hwnd_, NoHorizontalScroll, 1);
+  }
 
   void SetReportStyle(bool on) override { SetStyle(LVS_TYPEMASK, on ? LVS_REPORT : LVS_LIST); }
   void SetRowSelect(bool on) override { SetExStyle(LVS_EX_FULLROWSELECT, on); }
@@ -42,109 +46,9 @@ class Win32ListView final : public Win32Control<ListView>, public ContextMenuSou
 
   int Width() const override { return Bounds().width; }
 
-  int SelectedIndex() const override {
-    return static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-  }
-  void SetSelectedIndex(int index) override {
-    LVITEMW none{};
-    none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
-    if (index < 0 || index >= RowCount()) return;
-    LVITEMW item{};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-  }
-
-  ListColumn AddColumn() override {
-    const int c = ColumnCount();
-    LVCOLUMNW col{};
-    col.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_FMT;
-    col.fmt = LVCFMT_LEFT;
-    col.cx = Scale(50, host_.Dpi());
-    wchar_t empty[1] = {L'\0'};
-    col.pszText = empty;
-    if (SendMessageW(hwnd_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col)) == c) {
-      ++columns_;
-    }
-    for (int r = 0; r < RowCount(); ++r) ShowCell(r, c);
-    return ListColumn(this, c);
-  }
-  int ColumnCount() const override { return columns_; }
-
-  void ClearRows() override {
-    SendMessageW(hwnd_, LVM_DELETEALLITEMS, 0, 0);
-    cells_.clear();
-  }
-  int RowCount() const override { return static_cast<int>(cells_.size()); }
-  ListRow AddRow() override {
-    const int r = RowCount();
-    cells_.push_back({std::string()});
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = r;
-    wchar_t empty[1] = {L'\0'};
-    item.pszText = empty;
-    SendMessageW(hwnd_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    return ListRow(this, r);
-  }
-
   void SetPopupMenu(PopupMenu* menu) override { menu_ = dynamic_cast<Win32PopupMenu*>(menu); }
   PopupMenu* GetPopupMenu() const override { return menu_; }
   Win32PopupMenu* ContextMenu() const override { return menu_; }
-
-  std::string ColumnCaption(int column) const override {
-    if (!HasColumn(column)) return {};
-    wchar_t buffer[512] = {};
-    LVCOLUMNW col{};
-    col.mask = LVCF_TEXT;
-    col.pszText = buffer;
-    col.cchTextMax = 512;
-    SendMessageW(hwnd_, LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&col));
-    return Narrow(buffer);
-  }
-  void SetColumnCaption(int column, std::string_view caption) override {
-    if (!HasColumn(column)) return;
-    std::wstring text = Widen(caption);
-    LVCOLUMNW col{};
-    col.mask = LVCF_TEXT;
-    col.pszText = text.data();
-    SendMessageW(hwnd_, LVM_SETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&col));
-  }
-  int ColumnWidth(int column) const override {
-    if (!HasColumn(column)) return 0;
-    return Unscale(static_cast<int>(SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0)),
-                   host_.Dpi());
-  }
-  void SetColumnWidth(int column, int pixels) override {
-    if (!HasColumn(column)) return;
-    SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(Scale(pixels, host_.Dpi()), 0));
-  }
-  std::string CellText(int row, int column) const override {
-    if (row < 0 || row >= RowCount() || column < 0 || column >= CellCount(row)) return {};
-    if (!HasColumn(column)) return Cells(row)[static_cast<size_t>(column)];
-    std::wstring buffer(4096, L'\0');
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = buffer.data();
-    item.cchTextMax = static_cast<int>(buffer.size());
-    const auto length = SendMessageW(hwnd_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    buffer.resize(static_cast<size_t>(length > 0 ? length : 0));
-    return Narrow(buffer);
-  }
-  void SetCellText(int row, int column, std::string_view text) override {
-    if (row < 0 || row >= RowCount() || column < 0 || column >= CellCount(row)) return;
-    Cells(row)[static_cast<size_t>(column)] = std::string(text);
-    ShowCell(row, column);
-  }
-  void AddCell(int row, std::string_view text) override {
-    if (row < 0 || row >= RowCount()) return;
-    Cells(row).emplace_back(text);
-    ShowCell(row, CellCount(row) - 1);
-  }
-  int CellCount(int row) const override {
-    return row >= 0 && row < RowCount() ? static_cast<int>(Cells(row).size()) : 0;
-  }
 
   // Column widths are kept in layout pixels across a change of DPI.
   void Restyle() override {
@@ -158,7 +62,80 @@ class Win32ListView final : public Win32Control<ListView>, public ContextMenuSou
     for (int c = 0; c < static_cast<int>(widths.size()); ++c) SetColumnWidth(c, widths[static_cast<size_t>(c)]);
   }
 
+ protected:
+  void ShowColumn(int column) override {
+    LVCOLUMNW col{};
+    col.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_FMT;
+    col.fmt = LVCFMT_LEFT;
+    col.cx = Scale(50, host_.Dpi());
+    wchar_t empty[1] = {L'\0'};
+    col.pszText = empty;
+    SendMessageW(hwnd_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&col));
+  }
+  void ShowColumnCaption(int column, const std::string& caption) override {
+    std::wstring text = Widen(caption);
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT;
+    col.pszText = text.data();
+    SendMessageW(hwnd_, LVM_SETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&col));
+  }
+  int ShownColumnWidth(int column) const override {
+    return Unscale(static_cast<int>(SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0)),
+                   host_.Dpi());
+  }
+  void ShowColumnWidth(int column, int pixels) override {
+    SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(Scale(pixels, host_.Dpi()), 0));
+  }
+  void ShowRow(int row) override {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    wchar_t empty[1] = {L'\0'};
+    item.pszText = empty;
+    SendMessageW(hwnd_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  void ShowCell(int row, int column, const std::string& text) override {
+    std::wstring wide = Widen(text);
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = wide.data();
+    SendMessageW(hwnd_, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  }
+  void RemoveRows() override { SendMessageW(hwnd_, LVM_DELETEALLITEMS, 0, 0); }
+  void ShowSelection(int row) override {
+    LVITEMW none{};
+    none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    if (row < 0) return;
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  }
+
  private:
+  // The user's clicks and keys change the control's selection: the model
+  // learns it once the control has handled them, and before a context menu
+  // opens (the list sends that from within its click).
+  static LRESULT CALLBACK WatchInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR self) {
+    auto* list = reinterpret_cast<Win32ListView*>(self);
+    if (message == WM_CONTEXTMENU) list->ReportSelection(list->NativeSelection());
+    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    switch (message) {
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+      case WM_KEYDOWN:
+        list->ReportSelection(list->NativeSelection());
+        break;
+      default:
+        break;
+    }
+    return result;
+  }
+  int NativeSelection() const {
+    return static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  }
   LONG Style() const { return GetWindowLongW(hwnd_, GWL_STYLE); }
   DWORD ExStyle() const { return static_cast<DWORD>(SendMessageW(hwnd_, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0)); }
   void SetStyle(LONG mask, LONG value) {
@@ -168,23 +145,8 @@ class Win32ListView final : public Win32Control<ListView>, public ContextMenuSou
   void SetExStyle(DWORD mask, bool on) {
     SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, mask, on ? mask : 0);
   }
-  bool HasColumn(int column) const { return column >= 0 && column < ColumnCount(); }
-  std::vector<std::string>& Cells(int row) { return cells_[static_cast<size_t>(row)]; }
-  const std::vector<std::string>& Cells(int row) const { return cells_[static_cast<size_t>(row)]; }
 
-  // Puts the stored text of a cell into the list when its column exists.
-  void ShowCell(int row, int column) {
-    if (!HasColumn(column) || column >= CellCount(row)) return;
-    std::wstring text = Widen(Cells(row)[static_cast<size_t>(column)]);
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = text.data();
-    SendMessageW(hwnd_, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-  }
-
-  std::vector<std::vector<std::string>> cells_;
   Win32PopupMenu* menu_ = nullptr;
-  int columns_ = 0;
   UINT dpi_ = host_.Dpi();
 };
 

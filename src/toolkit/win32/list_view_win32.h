@@ -1,8 +1,7 @@
-// The list view of the Win32 backend: a WC_LISTVIEW control.
-//
-// The cells' texts are also kept here, so cells appended beyond the column
-// count survive until their column exists. Column widths are in layout
-// pixels and follow the form's DPI. Thread: UI thread only.
+// The list view of the Win32 backend: a WC_LISTVIEW control, drawing the
+// list's model (list_view.h) and reporting the user's selection back to it.
+// Column widths are in layout pixels and follow the form's DPI. Thread: UI
+// thread only.
 #pragma once
 
 #include "kyv/toolkit/layout.h"

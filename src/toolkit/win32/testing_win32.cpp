@@ -191,6 +191,20 @@ std::string FocusedControl(const Window& window) {
   return win32::FocusedControlName(detail::WindowAccess::Form(window));
 }
 
+void NativeClickRow(ListView& list, int row) {
+  HWND hwnd = win32::ControlHandle(list);
+  if (hwnd == nullptr) return;
+  RECT r{};
+  r.left = LVIR_LABEL;
+  if (!SendMessageW(hwnd, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r))) return;
+  const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  // The list follows a press until the button is released: the release is
+  // waiting in the queue when it looks.
+  PostMessageW(hwnd, WM_LBUTTONUP, 0, at);
+  SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PumpEvents();
+}
+
 std::vector<std::string> NativeContextMenu(ListView& list, int x, int y, int choose) {
   HWND hwnd = win32::ControlHandle(list);
   if (hwnd == nullptr) return {};

@@ -20,11 +20,11 @@
 // One PoolClient is used by one thread at a time; SetCapacityGiB, Cancel and
 // Resume may be called from any thread.
 //
-// The implementation is chosen per platform (pool_client_posix.cpp:
-// cpp-httplib and OpenSSL; pool_client_win32.cpp: WinHTTP). Each builds its
-// requests and reads its answers with pool_request.h, names failures with
-// pool_failure.h and keeps the bounds of pool_limits.h, so that both say and
-// do the same.
+// The client is portable (pool_client.cpp): it builds its requests and
+// reads their answers with pool_request.h, names failures with
+// pool_failure.h and keeps the bounds of pool_limits.h. Only moving the bytes
+// is the system's (pool_transport.h: cpp-httplib and OpenSSL on POSIX,
+// WinHTTP on Windows).
 #pragma once
 
 #include <atomic>
@@ -37,6 +37,10 @@
 #include "kyv/result.h"
 
 namespace kyv::miner {
+
+class PoolTransport;
+struct PoolHttpRequest;
+struct PoolAnswer;
 
 // Codes of the errors of GetMiningInfo and SubmitNonce: no answer at all, an
 // answer that is not usable (not mining information, too large), or a
@@ -84,14 +88,14 @@ class PoolClient {
   static std::string UserAgent();
 
  private:
-  struct Impl;
   PoolClient(PoolEndpoint endpoint, ClientIdentity identity, PoolLimits limits);
+  Result<PoolAnswer> Exchange(const PoolHttpRequest& request);
 
   PoolEndpoint endpoint_;
   ClientIdentity identity_;
   PoolLimits limits_;
   std::atomic<uint64_t> capacityGib_{0};
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<PoolTransport> transport_;
 };
 
 }  // namespace kyv::miner

@@ -21,7 +21,7 @@ namespace kyv::miner {
 
 struct PoolHttpRequest {
   PoolRequest kind = PoolRequest::kGetMiningInfo;
-  std::string method;  // "GET" or "POST" (with an empty body)
+  std::string method;  // "GET" or "POST" (with an empty body, typed text/plain)
   std::string target;  // path and query, e.g. "/burst?requestType=getMiningInfo"
   std::vector<std::pair<std::string, std::string>> headers;
 };

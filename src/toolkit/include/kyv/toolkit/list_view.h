@@ -6,9 +6,15 @@
 // row handle). Cells beyond the column count are kept and shown once enough
 // columns exist. Rows are indexed from 0; -1 means no row.
 //
+// What the list holds (captions, cells, the selection) is kept in one
+// portable model (list_model.h) by this class; a backend only draws the
+// changes it is told of (the protected Show* and Remove* calls) and reports
+// what the user did there (ReportSelection, ReportCellEdit).
+//
 // Thread: UI thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,6 +22,7 @@
 
 namespace kyv::toolkit {
 
+class ListModel;
 class ListView;
 class PopupMenu;
 
@@ -51,6 +58,9 @@ class ListRow {
 
 class ListView : public Control {
  public:
+  ListView();
+  ~ListView() override;
+
   // Report style (column headers shown), whole-row selection, read-only
   // cells, grid lines.
   virtual void SetReportStyle(bool on) = 0;
@@ -65,17 +75,17 @@ class ListView : public Control {
   // Width of the whole control in pixels.
   virtual int Width() const = 0;
 
-  virtual int SelectedIndex() const = 0;
+  int SelectedIndex() const;
   // As the user: selects row `index`; outside the rows selects none.
-  virtual void SetSelectedIndex(int index) = 0;
+  void SetSelectedIndex(int index);
 
-  virtual ListColumn AddColumn() = 0;
-  virtual int ColumnCount() const = 0;
+  ListColumn AddColumn();
+  int ColumnCount() const;
   ListColumn Column(int index) { return ListColumn(this, index); }
 
-  virtual void ClearRows() = 0;
-  virtual int RowCount() const = 0;
-  virtual ListRow AddRow() = 0;
+  void ClearRows();
+  int RowCount() const;
+  ListRow AddRow();
   ListRow Row(int index) { return ListRow(this, index); }
 
   // Makes `menu` the context menu in place of the one attached before;
@@ -85,14 +95,35 @@ class ListView : public Control {
 
   // Cell access behind the handles. Out-of-range indices read as empty and
   // writes to them are ignored.
-  virtual std::string ColumnCaption(int column) const = 0;
-  virtual void SetColumnCaption(int column, std::string_view caption) = 0;
-  virtual int ColumnWidth(int column) const = 0;
-  virtual void SetColumnWidth(int column, int pixels) = 0;
-  virtual std::string CellText(int row, int column) const = 0;
-  virtual void SetCellText(int row, int column, std::string_view text) = 0;
-  virtual void AddCell(int row, std::string_view text) = 0;
-  virtual int CellCount(int row) const = 0;
+  std::string ColumnCaption(int column) const;
+  void SetColumnCaption(int column, std::string_view caption);
+  int ColumnWidth(int column) const;
+  void SetColumnWidth(int column, int pixels);
+  std::string CellText(int row, int column) const;
+  void SetCellText(int row, int column, std::string_view text);
+  void AddCell(int row, std::string_view text);
+  int CellCount(int row) const;
+
+ protected:
+  // Drawing, called once the model has changed; indices are in range.
+  // A new column (empty caption), its caption and width in layout pixels.
+  virtual void ShowColumn(int column) = 0;
+  virtual void ShowColumnCaption(int column, const std::string& caption) = 0;
+  virtual int ShownColumnWidth(int column) const = 0;
+  virtual void ShowColumnWidth(int column, int pixels) = 0;
+  // A new last row with an empty caption; a cell whose column exists.
+  virtual void ShowRow(int row) = 0;
+  virtual void ShowCell(int row, int column, const std::string& text) = 0;
+  virtual void RemoveRows() = 0;
+  // The selected row, or none (-1).
+  virtual void ShowSelection(int row) = 0;
+
+  // Input: the user selected a row (-1: none) or edited a cell's text.
+  void ReportSelection(int row);
+  void ReportCellEdit(int row, int column, std::string_view text);
+
+ private:
+  std::unique_ptr<ListModel> model_;
 };
 
 }  // namespace kyv::toolkit

@@ -39,6 +39,10 @@ void NativeClickAt(Window& window, int x, int y);
 void NativeTab(Window& window);
 std::string FocusedControl(const Window& window);
 
+// A left button press and release on row `row` of `list` (its first cell),
+// as the user's click that selects it; nothing when the row does not exist.
+void NativeClickRow(ListView& list, int row);
+
 // Opens the context menu of `list` as a right click at (x, y) of the list
 // does, returns the captions of the menu that opened (empty when none did)
 // and, before the menu closes, chooses item `choose` (-1: none).
