@@ -53,16 +53,19 @@ double RssMegabytes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (!kyv::platform::GetEnvironmentVariable("QT_QPA_PLATFORM"))
+    (void)kyv::platform::SetEnvironmentVariable("QT_QPA_PLATFORM", "offscreen");
   const fs::path home = fs::temp_directory_path() / ("kyv-flood-" + std::to_string(::getpid()));
   fs::create_directories(home / "miner");
   fs::create_directories(home / "work");
-  const long plotDirs = std::getenv("KYV_FLOOD_PLOT_DIRS") ? std::atol(std::getenv("KYV_FLOOD_PLOT_DIRS")) : 0;
+  const auto plotDirsText = kyv::platform::GetEnvironmentVariable("KYV_FLOOD_PLOT_DIRS");
+  const long plotDirs = plotDirsText ? std::atol(plotDirsText->c_str()) : 0;
   fs::copy_file(plotDirs > 0 ? KYV_REAL_MINER : KYV_FLOOD_MINER, home / "miner" / "scavenger.exe",
                 fs::copy_options::overwrite_existing);
-  setenv("HOME", home.c_str(), 1);
+  (void)kyv::platform::SetEnvironmentVariable("HOME", home.string());
   fs::current_path(home / "work");
-  long lines = std::getenv("KYV_FLOOD_LINES") ? std::atol(std::getenv("KYV_FLOOD_LINES")) : 100000;
+  const auto linesText = kyv::platform::GetEnvironmentVariable("KYV_FLOOD_LINES");
+  long lines = linesText ? std::atol(linesText->c_str()) : 100000;
 
   auto& settings = kyv::config::CurrentConfig();
   settings.SetDefaults();

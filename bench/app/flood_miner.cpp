@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "kyv/platform/system.h"
+
 int main() {
-  const char* lines = std::getenv("KYV_FLOOD_LINES");
-  const long count = lines != nullptr ? std::atol(lines) : 100000;
+  const auto lines = kyv::platform::GetEnvironmentVariable("KYV_FLOOD_LINES");
+  const long count = lines ? std::atol(lines->c_str()) : 100000;
   for (long i = 0; i < count; ++i) {
     switch (i % 3) {
       case 0: std::printf("12:00:00 [INFO]  new block: height=%ld, scoop=17\r\n", i); break;

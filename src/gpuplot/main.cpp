@@ -15,6 +15,8 @@
 #include "kyv/gpuplot/gpu_producer.h"
 #include "kyv/gpuplot/kernel_sources.h"
 #include "kyv/gpuplot/program_dir.h"
+#include "kyv/platform/console.h"
+#include "kyv/platform/program_arguments.h"
 #include "kyv/plotter/plot_main.h"
 
 namespace {
@@ -29,15 +31,14 @@ constexpr const char* kGpuUsage =
     "  -l           list the OpenCL platforms and devices\n";
 
 int Report(const std::string& message, int code) {
-  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(kProgram.size()), kProgram.data(),
-               message.c_str());
+  kyv::platform::WriteText(stderr, std::string(kProgram) + ": " + message + "\n");
   return code;
 }
 
 int ListDevices() {
   auto platforms = ListPlatforms();
   if (!platforms) return Report(platforms.message(), 1);
-  std::fputs(FormatDeviceList(*platforms).c_str(), stdout);
+  kyv::platform::WriteText(stdout, FormatDeviceList(*platforms));
   return 0;
 }
 
@@ -58,27 +59,28 @@ kyv::Result<std::unique_ptr<kyv::plotter::NonceProducer>> MakeProducer(
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> all = kyv::platform::ProgramArguments(argc, argv);
   std::vector<std::string_view> args;
   std::optional<std::string> devicesFile;
   bool list = false;
   bool help = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+  for (size_t i = 1; i < all.size(); ++i) {
+    const std::string_view arg = all[i];
     if (arg == "-l") {
       list = true;
     } else if (arg == "-d") {
-      if (i + 1 >= argc) return Report("-d needs a value", 2);
-      devicesFile = argv[++i];
+      if (i + 1 >= all.size()) return Report("-d needs a value", 2);
+      devicesFile = all[++i];
     } else {
       help = help || arg == "-h" || arg == "--help";
       args.push_back(arg);
       // The plotter's options with a value: the value goes along unread.
-      if (kValueOptions.contains(arg) && i + 1 < argc) args.push_back(argv[++i]);
+      if (kValueOptions.contains(arg) && i + 1 < all.size()) args.push_back(all[++i]);
     }
   }
   if (list && !help) return ListDevices();
   const int status = kyv::plotter::PlotMain(
       kProgram, args, [&](const kyv::plotter::PlotOptions&) { return MakeProducer(devicesFile); });
-  if (help && status == 0) std::fputs(kGpuUsage, stdout);
+  if (help && status == 0) kyv::platform::WriteText(stdout, kGpuUsage);
   return status;
 }

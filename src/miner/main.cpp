@@ -2,12 +2,16 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kyv/miner/logger.h"
 #include "kyv/miner/miner.h"
 #include "kyv/miner/rolling_file.h"
 #include "kyv/miner/settings.h"
 #include "kyv/miner/version.h"
+#include "kyv/platform/console.h"
+#include "kyv/platform/program_arguments.h"
+#include "kyv/platform/system.h"
 #include "kyv/poc/simd.h"
 #include "kyv/settings/keys.h"
 
@@ -29,28 +33,30 @@ kyv::miner::LogPattern PatternOrDefault(const std::string& text, const std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
+  using kyv::platform::WriteText;
+  const std::vector<std::string> args = kyv::platform::ProgramArguments(argc, argv);
   std::string config(kyv::settings::kFileName);
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
     if (arg == "-h" || arg == "--help") {
-      std::fputs(kUsage, stdout);
+      WriteText(stdout, kUsage);
       return 0;
     }
     if (arg == "-V" || arg == "--version") {
-      std::printf("%s %s\n", kyv::miner::kProgramName, kyv::miner::kVersion);
+      WriteText(stdout, std::string(kyv::miner::kProgramName) + " " + kyv::miner::kVersion + "\n");
       return 0;
     }
-    if (arg == "-c" && i + 1 < argc) {
-      config = argv[++i];
+    if (arg == "-c" && i + 1 < args.size()) {
+      config = args[++i];
       continue;
     }
-    std::fprintf(stderr, "kyv-mine: unknown argument \"%s\"\n%s", argv[i], kUsage);
+    WriteText(stderr, "kyv-mine: unknown argument \"" + args[i] + "\"\n" + kUsage);
     return 1;
   }
 
   auto settings = kyv::miner::LoadSettings(config);
   if (!settings) {
-    std::fprintf(stderr, "kyv-mine: %s\n", settings.message().c_str());
+    WriteText(stderr, "kyv-mine: " + settings.message() + "\n");
     return 1;
   }
 
@@ -71,7 +77,8 @@ int main(int argc, char** argv) {
   if (!fileWarning.empty()) log.Warn(std::string(kyv::settings::KeyName(kyv::settings::Key::kLogfileLogPattern)) + ": " + fileWarning);
   if (!file) log.Warn(file.message() + "; logging to the console only");
 
-  if (auto simd = kyv::poc::InitSimdFromEnv(); !simd) log.Warn(simd.message());
+  if (auto simd = kyv::poc::InitSimd(kyv::platform::GetEnvironmentVariable(kyv::poc::kSimdVariable)); !simd)
+    log.Warn(simd.message());
   log.Info(std::string(kyv::miner::kProgramName) + " " + kyv::miner::kVersion + ": hashing with " +
            kyv::poc::SimdName(kyv::poc::ActiveSimd()));
 

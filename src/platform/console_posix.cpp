@@ -1,7 +1,8 @@
 // Standard output through write(2) under one lock. A write to a pipe whose
 // reader has gone raises SIGPIPE, which would end the process: it is blocked
 // in this thread for the write and a pending one is consumed before the mask
-// is restored, so the failure is only an ignored EPIPE.
+// is restored, so the failure is only an ignored EPIPE. A terminal takes the
+// UTF-8 bytes as they are.
 #include "kyv/platform/console.h"
 
 #include <signal.h>
@@ -31,6 +32,8 @@ void WriteAll(std::string_view text) {
 }
 
 }  // namespace
+
+void WriteText(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
 void WriteStandardOutput(std::string_view text) {
   if (text.empty()) return;

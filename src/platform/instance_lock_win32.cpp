@@ -102,7 +102,7 @@ InstanceLock::~InstanceLock() {
 }
 
 Result<std::unique_ptr<InstanceLock>> InstanceLock::Claim(const std::string& folder) {
-  const DWORD attributes = ::GetFileAttributesW(win32::Widen(folder).c_str());
+  const DWORD attributes = ::GetFileAttributesW(win32::SystemPath(folder).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return win32::Failure(folder, ::GetLastError());
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return win32::Failure(folder, ERROR_DIRECTORY);
   const std::wstring base = BaseName(folder);

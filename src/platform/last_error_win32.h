@@ -18,11 +18,8 @@
 namespace kyv::platform::detail {
 
 using win32::Narrow;
+using win32::SystemPath;
 using win32::Widen;
-
-// The form in which a UTF-8 path (either separator) is handed to the W calls
-// of this folder's file functions.
-inline std::wstring SystemPath(const std::string& path) { return Widen(path); }
 
 inline Error LastErrorFailure(std::string_view subject, DWORD error) { return win32::Failure(subject, error); }
 

@@ -67,6 +67,17 @@ std::optional<std::string> GetEnvironmentVariable(const std::string& name) {
   return std::string(value);
 }
 
+Status SetEnvironmentVariable(const std::string& name, const std::optional<std::string>& value) {
+  if (name.empty() || name.find_first_of(std::string("=\0", 2)) != std::string::npos ||
+      (value && value->find('\0') != std::string::npos)) {
+    return Fail("environment variable " + name.substr(0, name.find('\0')) + ": not a name and value",
+                ErrnoCode(EINVAL));
+  }
+  const int rc = value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+  if (rc != 0) return posix::Failure("environment variable " + name);
+  return Ok();
+}
+
 unsigned LogicalProcessorCount() {
   if (unsigned count = AffinityCount(); count > 0) return count;
   const long online = ::sysconf(_SC_NPROCESSORS_ONLN);

@@ -9,7 +9,7 @@
 
 #include "last_error_win32.h"
 
-// After last_error_win32.h, which removes windows.h's GetEnvironmentVariable.
+// After last_error_win32.h, which removes windows.h's Get/SetEnvironmentVariable.
 #include <userenv.h>
 
 namespace kyv::platform {
@@ -65,6 +65,22 @@ std::optional<std::string> GetEnvironmentVariable(const std::string& name) {
     if (length < buf.size()) return Narrow(std::wstring_view(buf.data(), length));
     buf.resize(length);  // length counts the terminating zero here
   }
+}
+
+Status SetEnvironmentVariable(const std::string& name, const std::optional<std::string>& value) {
+  if (name.empty() || name.find_first_of(std::string("=\0", 2)) != std::string::npos ||
+      (value && value->find('\0') != std::string::npos)) {
+    return Fail("environment variable " + name.substr(0, name.find('\0')) + ": not a name and value",
+                WindowsCode(ERROR_INVALID_PARAMETER));
+  }
+  const std::wstring wide = value ? Widen(*value) : std::wstring();
+  if (!::SetEnvironmentVariableW(Widen(name).c_str(), value ? wide.c_str() : nullptr)) {
+    const DWORD error = ::GetLastError();
+    // Removing a variable that is not set is no failure.
+    if (!value && error == ERROR_ENVVAR_NOT_FOUND) return Ok();
+    return LastErrorFailure("environment variable " + name, error);
+  }
+  return Ok();
 }
 
 unsigned LogicalProcessorCount() {

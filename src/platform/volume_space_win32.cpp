@@ -12,7 +12,7 @@ Result<VolumeSpace> QueryVolumeSpace(const std::string& directory) {
   ULARGE_INTEGER freeForCaller{};
   ULARGE_INTEGER total{};
   ULARGE_INTEGER totalFree{};
-  if (!::GetDiskFreeSpaceExW(detail::Widen(directory).c_str(), &freeForCaller, &total, &totalFree)) {
+  if (!::GetDiskFreeSpaceExW(detail::SystemPath(directory).c_str(), &freeForCaller, &total, &totalFree)) {
     return detail::LastErrorFailure(directory, ::GetLastError());
   }
   VolumeSpace space;

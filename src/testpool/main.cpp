@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "kyv/platform/console.h"
+#include "kyv/platform/program_arguments.h"
 #include "kyv/pool/pool_server.h"
 #include "kyv/pool/pool_state.h"
 
@@ -39,45 +42,47 @@ bool ParseSeconds(const std::string& s, std::chrono::milliseconds& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using kyv::platform::WriteText;
+  const std::vector<std::string> args = kyv::platform::ProgramArguments(argc, argv);
   kyv::pool::PoolConfig config;
   kyv::pool::ServerTls tls;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool has_value = i + 1 < argc;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string arg = args[i];
+    const bool has_value = i + 1 < args.size();
     uint64_t n = 0;
     bool ok = true;
     if (arg == "-h" || arg == "--help") {
-      std::fputs(kUsage, stdout);
+      WriteText(stdout, kUsage);
       return 0;
     } else if (arg == "--json-numbers") {
       config.jsonNumbers = true;
     } else if (arg == "--port" && has_value) {
-      ok = ParseU64(argv[++i], n) && n <= 65535;
+      ok = ParseU64(args[++i], n) && n <= 65535;
       config.port = static_cast<int>(n);
     } else if (arg == "--block-time" && has_value) {
-      ok = ParseSeconds(argv[++i], config.blockTime);
+      ok = ParseSeconds(args[++i], config.blockTime);
     } else if (arg == "--base-target" && has_value) {
-      ok = ParseU64(argv[++i], config.baseTarget) && config.baseTarget > 0;
+      ok = ParseU64(args[++i], config.baseTarget) && config.baseTarget > 0;
     } else if (arg == "--target-deadline" && has_value) {
-      ok = ParseU64(argv[++i], config.targetDeadline);
+      ok = ParseU64(args[++i], config.targetDeadline);
     } else if (arg == "--tls-cert" && has_value) {
-      tls.certFile = argv[++i];
+      tls.certFile = args[++i];
     } else if (arg == "--tls-key" && has_value) {
-      tls.keyFile = argv[++i];
+      tls.keyFile = args[++i];
     } else if (arg == "--seed" && has_value) {
-      ok = ParseU64(argv[++i], config.seed);
+      ok = ParseU64(args[++i], config.seed);
     } else {
-      std::fprintf(stderr, "kyv-pool: unknown argument \"%s\"\n%s", arg.c_str(), kUsage);
+      WriteText(stderr, "kyv-pool: unknown argument \"" + arg + "\"\n" + kUsage);
       return 1;
     }
     if (!ok) {
-      std::fprintf(stderr, "kyv-pool: bad value \"%s\" for %s\n", argv[i], arg.c_str());
+      WriteText(stderr, "kyv-pool: bad value \"" + args[i] + "\" for " + arg + "\n");
       return 1;
     }
   }
 
   if (tls.certFile.empty() != tls.keyFile.empty()) {
-    std::fprintf(stderr, "kyv-pool: --tls-cert and --tls-key go together\n%s", kUsage);
+    WriteText(stderr, std::string("kyv-pool: --tls-cert and --tls-key go together\n") + kUsage);
     return 1;
   }
 
@@ -85,10 +90,11 @@ int main(int argc, char** argv) {
   kyv::pool::PoolServer server(state, tls);
   auto port = server.Bind("127.0.0.1", config.port);
   if (!port) {
-    std::fprintf(stderr, "kyv-pool: %s\n", port.message().c_str());
+    WriteText(stderr, "kyv-pool: " + port.message() + "\n");
     return 1;
   }
-  std::printf("kyv-pool listening on %s://127.0.0.1:%d\n", tls.certFile.empty() ? "http" : "https", *port);
+  WriteText(stdout, std::string("kyv-pool listening on ") + (tls.certFile.empty() ? "http" : "https") +
+                        "://127.0.0.1:" + std::to_string(*port) + "\n");
   std::fflush(stdout);
   server.Run();
   return 0;

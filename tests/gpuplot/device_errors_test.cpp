@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "gpu_fixture.h"
@@ -12,6 +12,7 @@
 #include "kyv/gpuplot/cl_error.h"
 #include "kyv/gpuplot/kernel_sources.h"
 #include "kyv/gpuplot/nonce_engine.h"
+#include "kyv/platform/system.h"
 #include "kyv/poc/constants.h"
 
 namespace kyv::gpuplot {
@@ -81,12 +82,12 @@ TEST(DeviceErrors, KernelThatFailsToBuildShowsTheBuildLog) {
 // loader pointed at an empty vendor folder, or no OpenCL.dll on Windows);
 // KYV_EXPECT_NO_OPENCL holds the message the user must get.
 TEST(DeviceErrors, NoOpenCl) {
-  const char* expected = std::getenv("KYV_EXPECT_NO_OPENCL");
-  if (expected == nullptr) GTEST_SKIP() << "OpenCL is installed";
+  const std::optional<std::string> expected = platform::GetEnvironmentVariable("KYV_EXPECT_NO_OPENCL");
+  if (!expected) GTEST_SKIP() << "OpenCL is installed";
   auto platforms = ListPlatforms();
   ASSERT_FALSE(platforms.ok());
-  EXPECT_EQ(platforms.message(), expected);
-  EXPECT_EQ(openError(testing::SmallDevice()), expected);
+  EXPECT_EQ(platforms.message(), *expected);
+  EXPECT_EQ(openError(testing::SmallDevice()), *expected);
   EXPECT_FALSE(testing::HaveOpenClDevice());
 }
 

@@ -1,6 +1,7 @@
 // kyv-mine and kyv-pool as programs: plots from kyv-plot (when it is built),
 // the console layout of the default pattern character for character, the
-// log file, a restart after a kill, and the command line's errors.
+// log file, a restart after a kill, the command line's errors, and folders
+// of any name (Chinese with blanks, past MAX_PATH) from plot to deadline.
 // g++ 12 warns falsely inside <regex> when built with sanitizers.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
@@ -15,7 +16,10 @@
 
 #include "kyv/miner/line_end.h"
 #include "kyv/miner/utf8_path.h"
+#include "kyv/platform/files.h"
 #include "kyv/testing/ansi_text.h"
+#include "kyv/testing/md5.h"
+#include "kyv/testing/scoped_env.h"
 #include "plot_fixture.h"
 #include "program_fixture.h"
 
@@ -45,6 +49,119 @@ void MakePlots(const std::filesystem::path& dir) {
                                     "-mem", "64"}, kLineEnd);
     ASSERT_EQ(plot.Wait(), 0);
   }
+}
+
+// The folder base/names[0]/names[1]/..., made one level at a time through
+// the platform layer (UTF-8, long paths).
+std::string MakeFolders(const std::string& base, const std::vector<std::string>& names) {
+  std::string path = base;
+  for (const std::string& name : names) {
+    path += "/" + name;
+    const Status made = platform::CreateDirectory(path, 0755);
+    EXPECT_TRUE(made.ok()) << made.message();
+  }
+  return path;
+}
+
+// The published 128-nonce plot of this account (the poc and plotter tests
+// pin the same digest).
+constexpr const char* kPublishedAccount = "11424087411148401423";
+constexpr const char* kPublishedMd5 = "4f81804ea010744877163a87f56fc225";
+
+// kyv-plot writes the published plot byte for byte into a folder whose name
+// has Chinese letters and blanks, and into one whose path is past MAX_PATH
+// (260 UTF-16 units), -check passes on both files, and kyv-mine, given the
+// folders in a UTF-8 config.yaml, lists each with its plot and gets a
+// deadline accepted by the pool, without a warning.
+TEST(Binaries, PlotCheckAndMineInFoldersOfAnyName) {
+  testing::TempFolder dir("names");
+  const std::string chinese = MakeFolders(dir.str(), {"\xE6\x8C\x96\xE7\x9F\xBF \xE5\xB7\xA5\xE5\x85\xB7",
+                                                      "\xE7\x9B\x98 1"});  // 挖矿 工具/盘 1
+  const std::string deep = MakeFolders(dir.str(), {"\xE9\x95\xBF " + std::string(100, 'a'),  // 长 aaa...
+                                                   std::string(100, 'b'), std::string(80, 'c')});
+  ASSERT_GT(deep.size(), 300u);
+  const std::string plotName = std::string(kPublishedAccount) + "_0_128";
+  for (const std::string& folder : {chinese, deep}) {
+    Program plot(KYV_PLOT_PROGRAM, {"-id", kPublishedAccount, "-sn", "0", "-n", "128", "-t", "2", "-path", folder,
+                                    "-mem", "64"}, kLineEnd);
+    ASSERT_EQ(plot.Wait(), 0) << folder;
+    plot.Drain();
+    EXPECT_TRUE(plot.Errors().empty()) << plot.Errors().front();
+    const std::string file = folder + "/" + plotName;
+    const Result<std::string> bytes = platform::ReadWholeFile(file);
+    ASSERT_TRUE(bytes.ok()) << bytes.message();
+    EXPECT_EQ(testing::Md5Hex({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}), kPublishedMd5)
+        << file;
+
+    Program check(KYV_PLOT_PROGRAM, {"-check", file}, kLineEnd);
+    EXPECT_EQ(check.Wait(), 0) << file;
+    check.Drain();
+    EXPECT_EQ(CountMatching(check.Lines(), std::regex("^" + RegexQuote(file) + R"(: ok, \d+ sampled nonces match$)")),
+              1u)
+        << (check.Lines().empty() ? "no line" : check.Lines().front());
+  }
+
+  Program pool(KYV_POOL_PROGRAM, kPoolArgs, kLineEnd);
+  const std::string port = PoolPort(pool);
+  ASSERT_FALSE(port.empty()) << "the pool printed no line";
+  // Single quotes: YAML takes the text, backslashes and blanks included, as it stands.
+  std::ofstream(dir / "config.yaml", std::ios::binary) << "plot_dirs:\n  - '" << chinese << "'\n  - '" << deep
+                                                        << "'\nurl: http://localhost:" << port
+                                                        << "\nget_mining_info_interval: 200\n";
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.str());
+  {
+    Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"}, kLineEnd);
+    const std::regex accepted(std::string(R"(\[INFO\]  deadline accepted: account=)") + kPublishedAccount);
+    EXPECT_TRUE(miner.WaitFor([&](const auto& l) { return CountMatching(l, accepted) >= 1; }, 60))
+        << (miner.Lines().empty() ? "no line" : miner.Lines().back());
+    miner.Kill();
+    miner.Wait();
+    miner.Drain();
+    const auto lines = miner.Lines();
+    for (const std::string& folder : {chinese, deep}) {
+      EXPECT_EQ(CountMatching(lines, std::regex(R"(\[INFO\]  path=)" + RegexQuote(folder) +
+                                                R"(, files=1, size=0\.0000 TiB$)")),
+                1u)
+          << folder;
+    }
+    EXPECT_EQ(CountMatching(lines, std::regex(R"(\[(WARN|ERROR)\])")), 0u);
+  }
+  std::filesystem::current_path(cwd);
+}
+
+// KYV_SIMD, set in this process through the platform layer (on Windows its
+// UTF-16 environment block) and inherited, forces the hash variant of both
+// programs; a name no variant has is refused with one line that names it.
+TEST(Binaries, KyvSimdForcesTheVariantOfThePrograms) {
+  testing::TempFolder dir("simd");
+  std::ofstream(dir / "config.yaml") << "plot_dirs: []\nurl: http://127.0.0.1:9\n";
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.str());
+  struct Case {
+    const char* value;
+    const char* mineLine;
+    bool refused;
+  } cases[] = {
+      {"portable", R"(\[INFO\]  kyv-mine \S+: hashing with portable$)", false},
+      {"avx9000", R"(\[WARN\]  KYV_SIMD: unknown SIMD variant 'avx9000')", true},
+  };
+  for (const Case& c : cases) {
+    testing::ScopedEnv simd("KYV_SIMD", c.value);
+    Program miner(KYV_MINE_PROGRAM, {"-c", "config.yaml"}, kLineEnd);
+    EXPECT_TRUE(miner.WaitFor([&](const auto& l) { return CountMatching(l, std::regex(c.mineLine)) == 1; }, 30))
+        << c.value << ": " << (miner.Lines().empty() ? "no line" : miner.Lines().front());
+    const std::string start = std::to_string(&c - cases);  // a new file each time
+    Program plot(KYV_PLOT_PROGRAM, {"-id", "1", "-sn", start, "-n", "1", "-path", dir.str()}, kLineEnd);
+    EXPECT_EQ(plot.Wait(), c.refused ? 2 : 0) << c.value;
+    plot.Drain();
+    if (c.refused) {
+      ASSERT_EQ(plot.Errors().size(), 1u) << c.value;
+      EXPECT_EQ(plot.Errors()[0].rfind("kyv-plot: KYV_SIMD: unknown SIMD variant 'avx9000'", 0), 0u)
+          << plot.Errors()[0];
+    }
+  }
+  std::filesystem::current_path(cwd);
 }
 
 TEST(Binaries, MineAgainstThePoolWithTheApplicationsSettings) {

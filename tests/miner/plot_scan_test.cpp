@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kyv/platform/files.h"
 #include "plot_fixture.h"
 
 namespace kyv::miner {
@@ -118,6 +119,37 @@ TEST(PlotScan, AWarningsSubjectFollowsItsFileOnly) {
   EXPECT_NE(touched, first);
   std::filesystem::resize_file(a / "5_0_1", 10);
   EXPECT_NE(subject(), touched);
+}
+
+// A folder past MAX_PATH (260 UTF-16 units) is listed like any other; a
+// folder the system refuses (a name longer than any it takes) gets one
+// warning with the system's reason, a missing one the warning that says so.
+// (The Windows runtime listed the long folder as empty, without a word.)
+TEST(PlotScan, LongFoldersAreListedAndRefusedOnesWarnedWithTheReason) {
+  testing::TempFolder dir("long");
+  std::string deep = dir.str();
+  for (const std::string& name : {"\xE7\x9B\x98 " + std::string(100, 'a'), std::string(100, 'b'), std::string(80, 'c')}) {
+    deep += "/" + name;
+    ASSERT_TRUE(platform::CreateDirectory(deep, 0755).ok()) << deep;
+  }
+  ASSERT_TRUE(platform::WriteWholeFile(deep + "/7_0_1", std::string(262144, 'x'), 0644).ok());
+  const std::string missing = dir / "missing";
+  const std::string tooLong = dir.str() + "/" + std::string(40000, 'n');
+
+  const PlotSet set = ScanPlotDirs({deep, missing, tooLong});
+  ASSERT_EQ(set.dirs.size(), 3u);
+  EXPECT_TRUE(set.dirs[0].usable);
+  ASSERT_EQ(set.dirs[0].files.size(), 1u);
+  EXPECT_EQ(set.dirs[0].files[0].name, "7_0_1");
+  EXPECT_EQ(set.totalBytes, 262144u);
+  ASSERT_EQ(set.warnings.size(), 2u);
+  EXPECT_EQ(set.warnings[0].text, "plot directory not found: " + missing);
+  // POSIX refuses the name with its reason; wine reports it as not found.
+  const std::string refused = "cannot open plot directory " + tooLong + ": ";
+  const std::string& text = set.warnings[1].text;
+  const bool withReason = text.rfind(refused, 0) == 0 && text.size() > refused.size();
+  EXPECT_TRUE(withReason || text == "plot directory not found: " + tooLong) << text.substr(0, 80);
+  EXPECT_EQ(set.warnings[1].subject, tooLong);
 }
 
 TEST(PlotScan, FormatsTiBWithFourDecimals) {

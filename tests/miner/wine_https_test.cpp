@@ -18,8 +18,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <regex>
+#include <string>
 
+#include "kyv/platform/system.h"
 #include "plot_fixture.h"
 #include "program_fixture.h"
 #include "tls_fixture.h"
@@ -30,9 +33,9 @@ namespace {
 using testing::CountMatching;
 using testing::Program;
 
-const char* Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v != nullptr && *v != '\0' ? v : nullptr;
+std::optional<std::string> Env(const char* name) {
+  std::optional<std::string> v = platform::GetEnvironmentVariable(name);
+  return v && !v->empty() ? v : std::nullopt;
 }
 
 // A host path as the Windows programs see it (wine's Z: drive is /).
@@ -116,8 +119,8 @@ class TrustedForThisTest {
 class WineHttps : public ::testing::Test {
  protected:
   void SetUp() override {
-    wine_ = Env("KYV_WINE") ? Env("KYV_WINE") : "";
-    bin_ = Env("KYV_WINDOWS_BIN") ? Env("KYV_WINDOWS_BIN") : "";
+    wine_ = Env("KYV_WINE").value_or("");
+    bin_ = Env("KYV_WINDOWS_BIN").value_or("");
     if (wine_.empty() || bin_.empty() || !Env("WINEPREFIX"))
       GTEST_SKIP() << "needs KYV_WINE, KYV_WINDOWS_BIN and WINEPREFIX (the Windows build's ctest sets them)";
     files_ = testing::MakeTlsFiles(dir_.str());

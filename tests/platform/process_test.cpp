@@ -47,7 +47,10 @@ TEST(Process, ExitCodeAndBothStreams) {
 
 TEST(Process, ArgumentVectorPassedExactly) {
   const std::vector<std::string> args = {"", "two words", "\"quoted\"", "'single'", "back\\slash\\",
-                                         "$HOME", "*", "a;b|c", "tab\there", "new\nline", "", "汉字"};
+                                         "$HOME", "*", "a;b|c", "tab\there", "new\nline", "", "汉字",
+                                         // Windows paths: a blank with a trailing backslash (doubled before
+                                         // the closing quote), a share, backslashes before a quote.
+                                         "C:\\挖矿 工具\\盘 1\\", "\\\\server\\share dir\\", "a\\\\\"b c\\\""};
   std::vector<std::string> command = {"--echo-args"};
   command.insert(command.end(), args.begin(), args.end());
   testing::RunningChild child = StartChild(command);

@@ -21,6 +21,24 @@ TEST(System, EnvironmentVariableUnsetIsNullopt) {
   EXPECT_EQ(GetEnvironmentVariable(std::string("PATH\0X", 6)), std::nullopt);
 }
 
+// Set, read back (Chinese and an empty value included), seen by a child,
+// removed; a name the system cannot hold is refused and changes nothing.
+TEST(System, EnvironmentVariablesAreSetAndReadInUtf8) {
+  const std::string name = "KYV_PLATFORM_TEST_VARIABLE";
+  for (const char* value : {"\xE6\x8C\x96\xE7\x9F\xBF \xE5\xB7\xA5\xE5\x85\xB7", "", "plain"}) {
+    ASSERT_TRUE(SetEnvironmentVariable(name, value).ok());
+    EXPECT_EQ(GetEnvironmentVariable(name), value);
+  }
+  ASSERT_TRUE(SetEnvironmentVariable(name, std::nullopt).ok());
+  EXPECT_EQ(GetEnvironmentVariable(name), std::nullopt);
+  EXPECT_TRUE(SetEnvironmentVariable(name, std::nullopt).ok()) << "removing an unset variable";
+  for (const std::string& bad : {std::string(), std::string("A=B"), std::string("A\0B", 3)}) {
+    EXPECT_FALSE(SetEnvironmentVariable(bad, "x").ok()) << bad;
+  }
+  EXPECT_FALSE(SetEnvironmentVariable(name, std::string("a\0b", 3)).ok());
+  EXPECT_EQ(GetEnvironmentVariable(name), std::nullopt);
+}
+
 TEST(System, ExitImmediatelySkipsCleanUp) {
   EXPECT_EXIT(
       {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "kyv/platform/instance_lock.h"
+#include "kyv/platform/program_arguments.h"
 #include "test_child_platform.h"
 
 namespace {
@@ -33,9 +34,9 @@ void Write(std::FILE* stream, const std::string& text) {
 
 int main(int argc, char** argv) {
   kyv::testing::UseBinaryStreams();
-  const std::vector<std::string> args = kyv::testing::ChildArguments(argc, argv);
+  const std::vector<std::string> args = kyv::platform::ProgramArguments(argc, argv);
   const size_t count = args.size();
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 1; i < count; ++i) {
     const std::string& command = args[i];
     const bool hasValue = i + 1 < count;
     if (command == "--out" && hasValue) {

@@ -2,8 +2,6 @@
 
 namespace kyv::testing {
 
-std::vector<std::string> ChildArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
-
 void UseBinaryStreams() {}
 
 }  // namespace kyv::testing

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "kyv/poc/simd.h"
-#include "kyv/testing/scoped_env.h"
 
 namespace kyv::poc {
 namespace {
@@ -82,22 +82,23 @@ TEST(PlotFileName, Offsets) {
 TEST(Simd, ForcingAndErrors) {
   EXPECT_TRUE(SelectSimd(SimdLevel::kPortable).ok());
   EXPECT_EQ(ActiveSimd(), SimdLevel::kPortable);
-  std::optional<kyv::testing::ScopedEnv> variable(std::in_place, "KYV_SIMD", "avx1024");
-  Status bad = InitSimdFromEnv();
+  Status bad = InitSimd("avx1024");
   EXPECT_FALSE(bad.ok());
+  EXPECT_EQ(bad.message().rfind("KYV_SIMD: ", 0), 0u) << bad.message();
   EXPECT_NE(bad.message().find("avx1024"), std::string::npos) << bad.message();
   EXPECT_EQ(ActiveSimd(), SimdLevel::kPortable);  // unchanged by the failure
   for (SimdLevel level : kAllSimdLevels) {
-    variable.emplace("KYV_SIMD", SimdName(level));
-    Status s = InitSimdFromEnv();
+    Status s = InitSimd(SimdName(level));
     EXPECT_EQ(s.ok(), SimdSupported(level)) << SimdName(level) << ": " << s.message();
     if (!s.ok()) {
       EXPECT_NE(s.message().find("not supported"), std::string::npos);
     }
   }
-  variable.reset();
-  EXPECT_TRUE(InitSimdFromEnv().ok());
-  EXPECT_EQ(ActiveSimd(), BestSimd());
+  for (const std::optional<std::string>& unset : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    EXPECT_TRUE(SelectSimd(SimdLevel::kPortable).ok());
+    EXPECT_TRUE(InitSimd(unset).ok());
+    EXPECT_EQ(ActiveSimd(), BestSimd());
+  }
   EXPECT_TRUE(SimdSupported(SimdLevel::kPortable));
 }
 

@@ -1,5 +1,5 @@
 // Test helper: the SIMD variants this machine can run, each forced in turn
-// through KYV_SIMD and InitSimdFromEnv, the same switch programs use.
+// through InitSimd, the switch that programs hand KYV_SIMD's value to.
 #pragma once
 
 #include <optional>
@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "kyv/poc/simd.h"
-#include "kyv/testing/scoped_env.h"
 
 namespace kyv::testing {
 
@@ -23,20 +22,14 @@ inline std::vector<poc::SimdLevel> SupportedLevels() {
 // Forces `level` for the lifetime of the object; restores the best variant.
 class ForcedSimd {
  public:
-  explicit ForcedSimd(poc::SimdLevel level) : variable_(std::in_place, "KYV_SIMD", poc::SimdName(level)) {
-    Status s = poc::InitSimdFromEnv();
+  explicit ForcedSimd(poc::SimdLevel level) {
+    Status s = poc::InitSimd(poc::SimdName(level));
     EXPECT_TRUE(s.ok()) << s.message();
     EXPECT_EQ(poc::ActiveSimd(), level);
   }
-  ~ForcedSimd() {
-    variable_.reset();
-    (void)poc::InitSimdFromEnv();
-  }
+  ~ForcedSimd() { (void)poc::InitSimd(std::nullopt); }
   ForcedSimd(const ForcedSimd&) = delete;
   ForcedSimd& operator=(const ForcedSimd&) = delete;
-
- private:
-  std::optional<kyv::testing::ScopedEnv> variable_;
 };
 
 inline std::string Hex(const uint8_t* data, size_t size) {

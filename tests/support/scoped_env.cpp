@@ -1,5 +1,7 @@
 #include "kyv/testing/scoped_env.h"
 
+#include <gtest/gtest.h>
+
 #include <utility>
 
 #include "kyv/platform/system.h"
@@ -12,5 +14,10 @@ ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value)
 }
 
 ScopedEnv::~ScopedEnv() { SetEnv(name_, old_); }
+
+void SetEnv(const std::string& name, const std::optional<std::string>& value) {
+  const Status set = platform::SetEnvironmentVariable(name, value);
+  EXPECT_TRUE(set.ok()) << set.message();
+}
 
 }  // namespace kyv::testing

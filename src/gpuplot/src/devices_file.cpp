@@ -1,14 +1,17 @@
 #include "kyv/gpuplot/devices_file.h"
 
 #include <charconv>
-#include <fstream>
+#include <cstddef>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "kyv/platform/files.h"
+
 namespace kyv::gpuplot {
 namespace {
+
+constexpr std::size_t kMaxDevicesFileBytes = 1 << 20;
 
 constexpr const char* kLayout =
     "expected five numbers: platform device globalWork localWork hashesPerCall";
@@ -66,12 +69,14 @@ Result<std::vector<DeviceConfig>> ParseDevicesFile(std::string_view text,
 }
 
 Result<std::vector<DeviceConfig>> LoadDevicesFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail("Cannot open the devices file " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return Fail("Cannot read the devices file " + path);
-  return ParseDevicesFile(text.str(), path);
+  // Through the platform layer: the path is UTF-8 on every system. A devices
+  // file is a few lines; a larger one is a wrong file.
+  Result<std::string> text = platform::ReadRegularFile(path, kMaxDevicesFileBytes);
+  if (!text.ok()) {
+    return Fail(platform::PathExists(path) ? "Cannot read the devices file " + path + ": " + text.message()
+                                           : "Cannot open the devices file " + path);
+  }
+  return ParseDevicesFile(*text, path);
 }
 
 }  // namespace kyv::gpuplot

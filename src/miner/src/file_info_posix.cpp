@@ -20,4 +20,8 @@ Result<FileInfo> StatPath(const std::string& path) {
   return info;
 }
 
+bool IsMissing(const Error& err) {
+  return err.code == ErrnoCode(ENOENT) || err.code == ErrnoCode(ENOTDIR);
+}
+
 }  // namespace kyv::miner

@@ -10,8 +10,9 @@ namespace kyv::miner {
 Result<FileInfo> StatPath(const std::string& path) {
   if (path.find('\0') != std::string::npos)
     return Fail(path.substr(0, path.find('\0')) + ": bad name", WindowsCode(ERROR_INVALID_NAME));
-  const HANDLE h = ::CreateFileW(win32::Widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE h = ::CreateFileW(win32::SystemPath(path).c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return win32::Failure(path, ::GetLastError());
   BY_HANDLE_FILE_INFORMATION st{};
   const BOOL ok = ::GetFileInformationByHandle(h, &st);
@@ -27,6 +28,10 @@ Result<FileInfo> StatPath(const std::string& path) {
   info.modified = static_cast<int64_t>((static_cast<uint64_t>(st.ftLastWriteTime.dwHighDateTime) << 32) |
                                        st.ftLastWriteTime.dwLowDateTime);
   return info;
+}
+
+bool IsMissing(const Error& err) {
+  return err.code == WindowsCode(ERROR_FILE_NOT_FOUND) || err.code == WindowsCode(ERROR_PATH_NOT_FOUND);
 }
 
 }  // namespace kyv::miner

@@ -50,7 +50,7 @@ Result<DWORD> ReadAt(HANDLE file, uint64_t offset, uint8_t* buf, DWORD len, cons
 Result<std::unique_ptr<PlotReader>> PlotReader::Open(const std::string& path, bool direct) {
   if (path.find('\0') != std::string::npos)
     return Fail(path.substr(0, path.find('\0')) + ": bad name", WindowsCode(ERROR_INVALID_NAME));
-  const std::wstring wide = win32::Widen(path);
+  const std::wstring wide = win32::SystemPath(path);
   HANDLE h = INVALID_HANDLE_VALUE;
   bool isDirect = false;
   if (direct) {

@@ -2,18 +2,20 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <map>
 #include <utility>
-#include <system_error>
 
 #include "kyv/miner/file_info.h"
-#include "kyv/miner/utf8_path.h"
+#include "kyv/platform/directory.h"
 
 namespace kyv::miner {
 namespace {
 
-namespace fs = std::filesystem;
+// The system's text of a failure whose message is "<path>: <text>".
+std::string Reason(const Error& err, const std::string& path) {
+  const std::string& message = err.message;
+  return message.rfind(path + ": ", 0) == 0 ? message.substr(path.size() + 2) : message;
+}
 
 // Folders and plot files seen so far in one scan, by what they are (device
 // and file number) and, for the names as configured, by name.
@@ -42,6 +44,10 @@ std::string FileSubject(const std::string& path, const FileInfo& info) {
 
 void ScanOne(PlotDir& d, Seen& seen, std::vector<ScanWarning>& warnings) {
   auto info = StatPath(d.dir);
+  if (!info && !IsMissing(info.error())) {
+    warnings.push_back({"cannot open plot directory " + d.dir + ": " + Reason(info.error(), d.dir), d.dir});
+    return;
+  }
   if (!info || !info->isDirectory) {
     warnings.push_back({"plot directory not found: " + d.dir, d.dir});
     return;
@@ -55,20 +61,16 @@ void ScanOne(PlotDir& d, Seen& seen, std::vector<ScanWarning>& warnings) {
     d.usable = true;
     return;
   }
-  std::error_code ec;
-  fs::directory_iterator it(PathFromUtf8(d.dir), ec);
-  if (ec) {
-    warnings.push_back({"cannot list plot directory " + d.dir + ": " + ec.message(), d.dir});
+  // Listed by the platform layer, which gives the system a long path in the
+  // form it takes and reports every refusal.
+  auto names = platform::ListDirectory(d.dir);
+  if (!names) {
+    warnings.push_back({"cannot list plot directory " + d.dir + ": " + Reason(names.error(), d.dir), d.dir});
     return;
   }
   d.usable = true;
   std::vector<std::pair<PlotFile, FileInfo>> found;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) {
-      warnings.push_back({"cannot list plot directory " + d.dir + ": " + ec.message(), d.dir});
-      break;
-    }
-    const std::string name = Utf8FromPath(it->path().filename());
+  for (const std::string& name : *names) {
     auto id = poc::ParsePlotFileName(name);
     if (!id) continue;  // not a finished PoC2 plot (suffix, PoC1 name, other file)
     PlotFile f{d.dir + "/" + name, name, *id};

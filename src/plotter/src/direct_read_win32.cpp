@@ -1,5 +1,5 @@
 // Windows direct reads: FILE_FLAG_NO_BUFFERING, through the W calls with
-// UTF-8 paths converted to UTF-16.
+// UTF-8 paths converted by win32::SystemPath.
 #include "kyv/platform/windows_api.h"
 
 #include <string>
@@ -10,7 +10,7 @@
 namespace kyv::plotter {
 namespace {
 
-using platform::win32::Widen;
+using platform::win32::SystemPath;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -48,7 +48,7 @@ class Win32DirectReader final : public DirectReader {
 };
 
 HANDLE Open(const std::string& path, DWORD flags) {
-  return ::CreateFileW(Widen(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+  return ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "direct_read.h"
+#include "kyv/platform/console.h"
 #include "kyv/plotter/plot_check.h"
 
 namespace kyv::plotter {
@@ -48,7 +49,7 @@ bool CheckOne(const std::string& path, uint64_t random, std::mt19937_64& rng, st
 }
 
 int Usage(std::string_view program, const std::string& message) {
-  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), message.c_str());
+  platform::WriteText(stderr, std::string(program) + ": " + message + "\n");
   return 2;
 }
 
@@ -77,7 +78,7 @@ int CheckMain(std::string_view program, const std::vector<std::string_view>& arg
   for (const std::string& file : files) {
     std::string line;
     allOk = CheckOne(file, random, rng, line) && allOk;
-    std::printf("%s\n", line.c_str());
+    platform::WriteText(stdout, line + "\n");
     std::fflush(stdout);
   }
   return allOk ? 0 : 1;

@@ -14,15 +14,12 @@
 namespace kyv::plotter {
 namespace {
 
-using platform::win32::Widen;
+using platform::win32::SystemPath;
 
 constexpr DWORD kOwnFile = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
 
 constexpr DWORD kShareRead = FILE_SHARE_READ | FILE_SHARE_DELETE;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// The form in which a path is handed to the W calls.
-std::wstring SystemPath(const std::string& path) { return Widen(path); }
 
 Error SystemError(const std::string& what, const std::string& path, DWORD err) {
   Error failure = platform::win32::Failure(what + " " + path, err);

@@ -45,8 +45,8 @@ class Win32SpaceLock final : public SpaceLock {
 Result<LockedPlot> LockPlotFile(PlotFolder& folder, const std::string& name) {
   const std::string path = folder.PathOf(name);
   // The reparse flag opens a link as itself, which is then refused.
-  HANDLE file = ::CreateFileW(platform::win32::Widen(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE file = ::CreateFileW(platform::win32::SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return platform::win32::Failure("creating " + path, ::GetLastError());
   const bool created = ::GetLastError() != ERROR_ALREADY_EXISTS;
   BY_HANDLE_FILE_INFORMATION info{};

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "kyv/platform/console.h"
 #include "kyv/platform/system.h"
 #include "kyv/plotter/plot_check.h"
 #include "kyv/plotter/run_plot.h"
@@ -18,7 +19,7 @@ namespace {
 using poc::PlotFailure;
 
 int Report(std::string_view program, const std::string& message, int code) {
-  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), message.c_str());
+  platform::WriteText(stderr, std::string(program) + ": " + message + "\n");
   return code;
 }
 
@@ -52,7 +53,7 @@ int PlotMain(std::string_view program, const std::vector<std::string_view>& args
   auto options = ParsePlotArgs(args);
   if (!options.ok()) return Report(program, options.message(), 2);
   if (options->help) {
-    std::fputs(PlotUsage(program).c_str(), stdout);
+    platform::WriteText(stdout, PlotUsage(program));
     return 0;
   }
   // Every argument before the producer exists: its threads, workspaces or
@@ -60,7 +61,8 @@ int PlotMain(std::string_view program, const std::vector<std::string_view>& args
   if (Status limits = CheckPlotLimits(*options, platform::LogicalProcessorCount()); !limits.ok())
     return Report(program, limits.message(), 2);
   if (Status target = CheckPlotTarget(*options); !target.ok()) return ReportFailure(program, target.error());
-  if (Status simd = poc::InitSimdFromEnv(); !simd.ok()) return Report(program, simd.message(), 2);
+  if (Status simd = poc::InitSimd(platform::GetEnvironmentVariable(poc::kSimdVariable)); !simd.ok())
+    return Report(program, simd.message(), 2);
   auto producer = makeProducer(*options);
   if (!producer.ok()) return Report(program, producer.message(), 1);
   Status status = RunPlot(*options, **producer, stdout);

@@ -1,6 +1,12 @@
 // Periodic progress output of a plot job.
 #include "progress_line.h"
 
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+#include "kyv/platform/console.h"
+
 namespace kyv::plotter {
 namespace {
 
@@ -27,9 +33,8 @@ ProgressLine::~ProgressLine() { Stop(); }
 void ProgressLine::Print() {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   const uint64_t produced = produced_.load(std::memory_order_relaxed);
-  std::fprintf(out_, "\r%s: %llu nonces done, (%llu nonces/min)", name_.c_str(),
-               static_cast<unsigned long long>(base_ + produced),
-               static_cast<unsigned long long>(PerMinute(produced, seconds)));
+  platform::WriteText(out_, "\r" + name_ + ": " + std::to_string(base_ + produced) + " nonces done, (" +
+                                std::to_string(PerMinute(produced, seconds)) + " nonces/min)");
   std::fflush(out_);
 }
 
@@ -46,7 +51,7 @@ void ProgressLine::Stop() {
   }
   cv_.notify_all();
   if (thread_.joinable()) thread_.join();
-  std::fputc('\n', out_);
+  platform::WriteText(out_, "\n");
   std::fflush(out_);
 }
 
@@ -61,9 +66,11 @@ void ProgressLine::Finish(const std::string& fileName) {
   Print();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   const uint64_t produced = produced_.load(std::memory_order_relaxed);
-  std::fprintf(out_, "\nFinished %s: %llu nonces in %.1f s, average %llu nonces/min\n", fileName.c_str(),
-               static_cast<unsigned long long>(produced), seconds,
-               static_cast<unsigned long long>(PerMinute(produced, seconds)));
+  char took[32];
+  const auto [end, ec] = std::to_chars(took, took + sizeof took, seconds, std::chars_format::fixed, 1);
+  platform::WriteText(out_, "\nFinished " + fileName + ": " + std::to_string(produced) + " nonces in " +
+                                std::string(took, ec == std::errc() ? end : took) +
+                                " s, average " + std::to_string(PerMinute(produced, seconds)) + " nonces/min\n");
   std::fflush(out_);
 }
 

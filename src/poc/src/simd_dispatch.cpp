@@ -1,6 +1,6 @@
-// Variant selection: the cached choice, KYV_SIMD, and the kernel tables.
+// Variant selection: the cached choice, KYV_SIMD's value, and the kernel
+// tables.
 #include <atomic>
-#include <cstdlib>
 #include <string>
 
 #include "kernels.h"
@@ -9,21 +9,15 @@ namespace kyv::poc {
 namespace {
 
 constexpr int kUnset = -1;
-std::atomic<int> g_active{kUnset};
+std::atomic<int> activeVariant{kUnset};
 
-// KYV_SIMD, read and parsed in this one place; BestSimd() when it is unset
-// or empty.
-Result<SimdLevel> RequestedLevel() {
-  const char* env = std::getenv("KYV_SIMD");
-  if (env == nullptr || *env == '\0') return BestSimd();
-  auto level = ParseSimdName(env);
-  if (!level.ok()) return Fail("KYV_SIMD: " + level.message());
+// KYV_SIMD's value, parsed in this one place; BestSimd() when it is unset or
+// empty.
+Result<SimdLevel> RequestedLevel(const std::optional<std::string>& request) {
+  if (!request || request->empty()) return BestSimd();
+  auto level = ParseSimdName(*request);
+  if (!level.ok()) return Fail(std::string(kSimdVariable) + ": " + level.message());
   return level;
-}
-
-SimdLevel InitialLevel() {
-  auto level = RequestedLevel();
-  return level.ok() && SimdSupported(*level) ? *level : BestSimd();
 }
 
 }  // namespace
@@ -66,11 +60,11 @@ SimdLevel BestSimd() {
 }
 
 SimdLevel ActiveSimd() {
-  int active = g_active.load(std::memory_order_acquire);
+  int active = activeVariant.load(std::memory_order_acquire);
   if (active == kUnset) {
-    int initial = static_cast<int>(InitialLevel());
-    g_active.compare_exchange_strong(active, initial, std::memory_order_acq_rel);
-    active = g_active.load(std::memory_order_acquire);
+    int initial = static_cast<int>(BestSimd());
+    activeVariant.compare_exchange_strong(active, initial, std::memory_order_acq_rel);
+    active = activeVariant.load(std::memory_order_acquire);
   }
   return static_cast<SimdLevel>(active);
 }
@@ -79,15 +73,15 @@ Status SelectSimd(SimdLevel level) {
   if (!SimdSupported(level))
     return Fail(std::string("SIMD variant '") + SimdName(level) + "' is not supported by this " +
                 (detail::KernelsFor(level) == nullptr ? "build" : "processor"));
-  g_active.store(static_cast<int>(level), std::memory_order_release);
+  activeVariant.store(static_cast<int>(level), std::memory_order_release);
   return Ok();
 }
 
-Status InitSimdFromEnv() {
-  auto level = RequestedLevel();
+Status InitSimd(const std::optional<std::string>& request) {
+  auto level = RequestedLevel(request);
   if (!level.ok()) return level.error();
   Status selected = SelectSimd(*level);
-  if (!selected.ok()) return Fail("KYV_SIMD: " + selected.message());
+  if (!selected.ok()) return Fail(std::string(kSimdVariable) + ": " + selected.message());
   return Ok();
 }
 

@@ -1,8 +1,7 @@
-#include <stdlib.h>
-
-#include <cstdlib>
 #include <stdexcept>
 
+#include "kyv/platform/system.h"
+#include "kyv/testing/scoped_env.h"
 #include "temp_home.h"
 
 namespace kyv::testing {
@@ -10,10 +9,10 @@ namespace kyv::testing {
 TempHome::TempHome() : folder_("home") {
   if (folder_.path().empty()) throw std::runtime_error("no temporary home folder");
   path_ = folder_.path();
-  if (const char* old = std::getenv("HOME")) old_ = old;
-  ::setenv("HOME", path_.c_str(), 1);
+  old_ = platform::GetEnvironmentVariable("HOME").value_or("");
+  SetEnv("HOME", path_);
 }
 
-TempHome::~TempHome() { ::setenv("HOME", old_.c_str(), 1); }
+TempHome::~TempHome() { SetEnv("HOME", old_); }
 
 }  // namespace kyv::testing

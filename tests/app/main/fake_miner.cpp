@@ -19,17 +19,19 @@
 #include <string>
 #include <thread>
 
+#include "kyv/platform/system.h"
+
 int main(int argc, char** argv) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  if (const char* log = std::getenv("KYV_FAKE_MINER_LOG")) {
-    std::ofstream out(log, std::ios::app);
+  if (const auto log = kyv::platform::GetEnvironmentVariable("KYV_FAKE_MINER_LOG")) {
+    std::ofstream out(*log, std::ios::app);
     out << std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
     for (int i = 1; i < argc; ++i) out << ' ' << argv[i];
     out << '\n';
   }
-  const char* scriptPath = std::getenv("KYV_FAKE_MINER_SCRIPT");
-  if (scriptPath == nullptr) return 0;
-  std::ifstream script(scriptPath);
+  const auto scriptPath = kyv::platform::GetEnvironmentVariable("KYV_FAKE_MINER_SCRIPT");
+  if (!scriptPath) return 0;
+  std::ifstream script(*scriptPath);
   std::string line;
   while (std::getline(script, line)) {
     const size_t blank = line.find(' ');

@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "fake_plotter_process.h"
+#include "kyv/platform/system.h"
 
 namespace {
 
@@ -63,9 +64,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   kyv::testing::UseBinaryOutput();
-  const char* scriptPath = std::getenv("KYV_FAKE_PLOTTER_SCRIPT");
-  if (scriptPath == nullptr) return 0;
-  std::ifstream script(scriptPath, std::ios::binary);
+  const auto scriptPath = kyv::platform::GetEnvironmentVariable("KYV_FAKE_PLOTTER_SCRIPT");
+  if (!scriptPath) return 0;
+  std::ifstream script(*scriptPath, std::ios::binary);
   std::string line;
   while (std::getline(script, line)) {
     const size_t blank = line.find(' ');

@@ -20,6 +20,7 @@
 #include "config/config.h"
 #include "fake_plotter.h"
 #include "gui/plot/tform_plot.h"
+#include "kyv/testing/scoped_env.h"
 #include "kyv/toolkit/toolkit.h"
 
 namespace fs = std::filesystem;
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   const std::string language = argv[1];
   const fs::path out = argv[2];
   const kyv::testing::TempFolder home;
-  ::setenv("HOME", home.path().c_str(), 1);
+  kyv::testing::SetEnv("HOME", home.path());
   fs::create_directories(home / "miner");
   fs::copy_file(KYV_PLOT_PROGRAM, home / "miner/XPlotter.exe");
   const fs::path dir = home / "plots";

@@ -15,6 +15,7 @@
 #include "config/config.h"
 #include "fake_plotter.h"
 #include "gui/plot/tform_plot.h"
+#include "kyv/platform/system.h"
 #include "kyv/toolkit/toolkit.h"
 #include "utils/home.h"
 

@@ -33,6 +33,7 @@ struct DeviceConfig {
 // `source` names the file in messages.
 Result<std::vector<DeviceConfig>> ParseDevicesFile(std::string_view text,
                                                    const std::string& source);
+// Reads path (UTF-8; a regular file of at most 1 MiB) and parses it.
 Result<std::vector<DeviceConfig>> LoadDevicesFile(const std::string& path);
 
 }  // namespace kyv::gpuplot

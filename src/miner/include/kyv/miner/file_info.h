@@ -25,4 +25,7 @@ struct FileInfo {
 
 Result<FileInfo> StatPath(const std::string& path);
 
+// True when err, a failure of StatPath, says that nothing is at the path.
+bool IsMissing(const Error& err);
+
 }  // namespace kyv::miner

@@ -2,11 +2,15 @@
 // count, working directory and immediate exit.
 //
 // Each call asks the system afresh and keeps no state; any thread may call
-// them (environment variables are read, never changed). Failures carry the
-// system's message.
+// them, but SetEnvironmentVariable changes what the whole process shares: call
+// it only while no other thread reads the environment. Variables are read and
+// set here only (on Windows in the process's UTF-16 environment block, which
+// the system's and the C runtime's copies would otherwise split). Failures
+// carry the system's message.
 //
-// On Windows <windows.h> defines GetEnvironmentVariable as a macro: the win32
-// file must #undef it before defining ours.
+// On Windows <windows.h> defines GetEnvironmentVariable and
+// SetEnvironmentVariable as macros: the win32 file must #undef them before
+// defining ours.
 #pragma once
 
 #include <optional>
@@ -24,6 +28,10 @@ Result<std::string> AccountHomeFolder();
 
 // The variable's value, or nullopt when it is not set (set but empty gives "").
 std::optional<std::string> GetEnvironmentVariable(const std::string& name);
+
+// Sets the variable to value (UTF-8), or removes it for nullopt. Children
+// started afterwards inherit it.
+Status SetEnvironmentVariable(const std::string& name, const std::optional<std::string>& value);
 
 // Logical processors this process may run on: those in its affinity mask, or
 // the system's online count (on Windows: of every processor group) when the

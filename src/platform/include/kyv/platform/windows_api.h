@@ -1,6 +1,6 @@
 // <windows.h> as every module's *_win32.cpp files include it: lean, without
 // the min/max macros, and without the macros that would rename functions of
-// ours (CreateDirectory, GetEnvironmentVariable). Windows builds only.
+// ours (CreateDirectory, Get/SetEnvironmentVariable). Windows builds only.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -12,3 +12,4 @@
 #include <windows.h>
 #undef CreateDirectory
 #undef GetEnvironmentVariable
+#undef SetEnvironmentVariable

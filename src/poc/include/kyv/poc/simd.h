@@ -3,7 +3,8 @@
 // Four variants compute identical results: portable C++ (1 lane), SSE2 (4
 // lanes), AVX2 (8) and AVX-512 (16). The processor and the operating system's
 // register support are checked once and cached. By default the best variant is
-// used; the environment variable KYV_SIMD=portable|sse2|avx2|avx512 or
+// used; the environment variable KYV_SIMD=portable|sse2|avx2|avx512, which a
+// program reads through the platform layer and hands to InitSimd, or
 // SelectSimd() forces one. Asking for a variant this machine cannot run is an
 // error value, never a crash.
 //
@@ -13,6 +14,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "kyv/result.h"
@@ -36,15 +39,18 @@ size_t SimdLanes(SimdLevel level);
 bool SimdSupported(SimdLevel level);
 SimdLevel BestSimd();
 
-// The variant in use. Before any selection this is the variant named by
-// KYV_SIMD when that is valid and supported, else BestSimd().
+// The variant in use: BestSimd() before any selection.
 SimdLevel ActiveSimd();
 
 // Forces a variant; fails (leaving the choice unchanged) when unsupported.
 Status SelectSimd(SimdLevel level);
 
-// Applies KYV_SIMD: unset or empty selects BestSimd(); an unknown name or an
-// unsupported variant is an error with a message naming it.
-Status InitSimdFromEnv();
+// The environment variable that forces a variant.
+inline constexpr const char* kSimdVariable = "KYV_SIMD";
+
+// Applies the value of KYV_SIMD: unset (nullopt) or empty selects BestSimd();
+// an unknown name or an unsupported variant is an error with a message naming
+// it and the variable, and leaves the choice unchanged.
+Status InitSimd(const std::optional<std::string>& request);
 
 }  // namespace kyv::poc
