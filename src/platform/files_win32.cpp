@@ -3,7 +3,9 @@
 // Files are opened with full sharing so that a reader never blocks a writer
 // or a rename of someone else's.
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "files_system.h"
 #include "last_error_win32.h"
@@ -16,6 +18,29 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 HANDLE Handle(NativeHandle handle) { return AsHandle(handle); }
 
 Error LastFailure(const std::string& subject) { return LastErrorFailure(subject, ::GetLastError()); }
+
+// Another program that has the old file open without FILE_SHARE_DELETE (a
+// virus scanner, a backup tool, an editor, the C runtime's own fopen) makes
+// the move fail for as long as it keeps it open, usually a few milliseconds.
+// The move of a file over a file is tried again for up to about a second
+// before it fails.
+constexpr int kMoveTries = 40;
+constexpr std::chrono::milliseconds kMovePause{25};
+
+bool HeldByAnotherProgram(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+DWORD MoveReplacing(const std::wstring& from, const std::wstring& to, bool overAFile) {
+  DWORD error = ERROR_SUCCESS;
+  for (int attempt = 0; attempt < (overAFile ? kMoveTries : 1); ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(kMovePause);
+    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return ERROR_SUCCESS;
+    error = ::GetLastError();
+    if (!HeldByAnotherProgram(error)) break;
+  }
+  return error;
+}
 
 }  // namespace
 
@@ -120,8 +145,8 @@ Status MoveOver(const std::string& from, const std::string& to, const std::strin
   if (readOnly && !::SetFileAttributesW(wideTo.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) {
     return LastFailure(subject);
   }
-  if (!::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const DWORD error = ::GetLastError();
+  const bool overAFile = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  if (const DWORD error = MoveReplacing(wideFrom, wideTo, overAFile); error != ERROR_SUCCESS) {
     if (readOnly) ::SetFileAttributesW(wideTo.c_str(), attributes);
     return LastErrorFailure(subject, error);
   }

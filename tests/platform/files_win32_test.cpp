@@ -4,8 +4,10 @@
 #undef CreateDirectory
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "kyv/platform/files.h"
 #include "kyv/platform/volume_space.h"
@@ -57,6 +59,27 @@ TEST(FilesWin32, RefusedRenameLeavesTheOldContentAndNoTemporaryFile) {
   EXPECT_EQ(replaced.error().code, WindowsCode(ERROR_ACCESS_DENIED));
   EXPECT_EQ(replaced.message().rfind(path + ": ", 0), 0u) << replaced.message();
   EXPECT_EQ(*ReadWholeFile(path + "\\inside"), "old content");
+  EXPECT_EQ(EntriesIn(folder.path()), 1u);
+}
+
+// A file that another program holds open without FILE_SHARE_DELETE for a
+// moment (a scanner, or the C runtime's fopen of a reader) is replaced once
+// it lets go, instead of failing with "access denied".
+TEST(FilesWin32, AFileHeldOpenForAMomentIsReplacedOnceLetGo) {
+  TempFolder folder;
+  const std::string path = folder / "record";
+  ASSERT_TRUE(WriteWholeFile(path, "old", 0644).ok());
+  const std::wstring wide(path.begin(), path.end());
+  HANDLE held = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::thread letGo([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::CloseHandle(held);
+  });
+  const Status replaced = ReplaceFileAtomically(path, "new");
+  letGo.join();
+  ASSERT_TRUE(replaced.ok()) << replaced.message();
+  EXPECT_EQ(*ReadWholeFile(path), "new");
   EXPECT_EQ(EntriesIn(folder.path()), 1u);
 }
 
