@@ -176,13 +176,39 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
     if (writer.joinable()) writer.join();
     return writeStatus;
   };
-  int current = 0;
-  for (uint64_t next = done; next < plot.nonces; next += plan->batch, current ^= plan->buffers - 1) {
+  // Batch b goes into buffer b % buffers. The next batch is queued as soon
+  // as its buffer is written out, before the current one is complete, so
+  // the producer's threads go on to it without a pause.
+  const uint64_t left = plot.nonces - done;
+  const uint64_t batches = left == 0 ? 0 : (left + plan->batch - 1) / plan->batch;
+  uint64_t queued = 0, collected = 0;
+  auto queue = [&] {
+    const uint64_t next = done + queued * plan->batch;
     const size_t count = static_cast<size_t>(std::min<uint64_t>(plan->batch, plot.nonces - next));
-    const BatchBuffer batch{buffers[current].get(), plan->batch};
-    Status producedStatus = producer.Produce(plot.account, plot.start + next, count, batch, produced);
+    producer.Submit(BatchJob{plot.account, plot.start + next, count,
+                             BatchBuffer{buffers[queued % plan->buffers].get(), plan->batch}, &produced});
+    ++queued;
+  };
+  // Whatever ends the job, no queued batch is still being filled when the
+  // buffers go.
+  struct Drain {
+    NonceProducer& producer;
+    uint64_t& queued;
+    uint64_t& collected;
+    ~Drain() {
+      for (; collected < queued; ++collected) (void)producer.WaitOldest();
+    }
+  } drain{producer, queued, collected};
+  if (batches > 0) queue();
+  for (uint64_t b = 0; b < batches; ++b) {
     if (Status st = joinWriter(); !st.ok()) return st;
+    if (plan->buffers > 1 && queued < batches) queue();
+    Status producedStatus = producer.WaitOldest();
+    ++collected;
     if (!producedStatus.ok()) return producedStatus;
+    const uint64_t next = done + b * plan->batch;
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(plan->batch, plot.nonces - next));
+    const BatchBuffer batch{buffers[b % plan->buffers].get(), plan->batch};
     try {
       writer = std::thread([&, batch, count, next] {
         writeStatus = WriteBatch(**file, batch, count, plot, next, paths.record);

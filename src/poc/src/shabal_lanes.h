@@ -141,8 +141,8 @@ struct Pair {
 // of two-cycle vector operations long; a group alone leaves most of the
 // execution units idle. Several groups side by side fill them, but their
 // state (44 vectors each) is far more than the 16 registers of SSE2 and
-// AVX2, and the compiler's own spilling of that much state makes loads the
-// bottleneck. Here the plan is explicit: every state word lives in memory
+// AVX2 or the 32 of AVX-512, and the compiler's own spilling of that much
+// state makes loads the bottleneck. Here the plan is explicit: every state word lives in memory
 // (L1) and is read as an operand where a step needs it; only the A word
 // each group computed last, the next step's input, stays in a register.
 // That is about seven loads and two stores per step and group, well within

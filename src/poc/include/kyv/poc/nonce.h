@@ -34,8 +34,9 @@ inline constexpr ScoopLayout kNonceMajor{kNonceSize, kScoopSize};
 constexpr ScoopLayout ScoopMajor(size_t stride) { return {kScoopSize, stride * kScoopSize}; }
 
 // Scratch memory for generation, reused across calls (about 256 KiB per lane
-// of a group: 8 MiB with the 32 of AVX2 or AVX-512). Allocated, and so first touched, by
-// the first Generate() call, on the thread that makes it.
+// of a group: 8 MiB with the 32 lanes of AVX2, 16 MiB with the 64 of AVX-512).
+// Allocated, and so first touched, by the first Generate() call, on the
+// thread that makes it.
 class NonceWorkspace {
  public:
   NonceWorkspace();
