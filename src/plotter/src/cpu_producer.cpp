@@ -69,6 +69,22 @@ Status CpuNonceProducer::WaitOldest() {
   return Ok();
 }
 
+void CpuNonceProducer::Abandon() {
+  const size_t group = poc::NonceWorkspace::GroupLanes();
+  std::unique_lock lock(mutex_);
+  // Groups nobody has taken are dropped; the ones being generated finish.
+  for (Queued& q : queue_) {
+    q.pending -= (q.job.count - q.next + group - 1) / group;
+    q.next = q.job.count;
+  }
+  batchDone_.wait(lock, [&] {
+    for (const Queued& q : queue_)
+      if (q.pending != 0) return false;
+    return true;
+  });
+  queue_.clear();
+}
+
 void CpuNonceProducer::Work(poc::NonceWorkspace& workspace) {
   const size_t group = poc::NonceWorkspace::GroupLanes();
   std::unique_lock lock(mutex_);

@@ -162,23 +162,7 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
                   " MiB for a batch of nonces"));
   }
 
-  auto file = OpenPlotFile(paths.tempFile);
-  if (!file.ok()) return file.error();
-  if (Status st = (*file)->Preallocate(size); !st.ok()) return st;
-  // From the first second on, the file can be resumed by a later run.
-  if (Status st = WriteRecord(paths.record, plot, done); !st.ok()) return st;
-
   std::atomic<uint64_t> produced{0};
-  ProgressLine progress(out, producer.Name(), done, produced);
-  std::thread writer;
-  Status writeStatus = Ok();
-  auto joinWriter = [&]() -> Status {
-    if (writer.joinable()) writer.join();
-    return writeStatus;
-  };
-  // Batch b goes into buffer b % buffers. The next batch is queued as soon
-  // as its buffer is written out, before the current one is complete, so
-  // the producer's threads go on to it without a pause.
   const uint64_t left = plot.nonces - done;
   const uint64_t batches = left == 0 ? 0 : (left + plan->batch - 1) / plan->batch;
   uint64_t queued = 0, collected = 0;
@@ -193,19 +177,39 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
   // buffers go.
   struct Drain {
     NonceProducer& producer;
-    uint64_t& queued;
-    uint64_t& collected;
+    const uint64_t& queued;
+    const uint64_t& collected;
     ~Drain() {
-      for (; collected < queued; ++collected) (void)producer.WaitOldest();
+      if (collected < queued) producer.Abandon();
     }
   } drain{producer, queued, collected};
-  if (batches > 0) queue();
+  // Batch b goes into buffer b % buffers and is queued as soon as that
+  // buffer's previous batch is written out, before the batch ahead of it is
+  // complete, so that the producer's threads go on to it without a pause.
+  // The first batches are hashed while the file is opened and its space
+  // allocated, which can take seconds.
+  while (queued < batches && queued < static_cast<uint64_t>(plan->buffers)) queue();
+
+  auto file = OpenPlotFile(paths.tempFile);
+  if (!file.ok()) return file.error();
+  if (Status st = (*file)->Preallocate(size); !st.ok()) return st;
+  // From the first second on, the file can be resumed by a later run.
+  if (Status st = WriteRecord(paths.record, plot, done); !st.ok()) return st;
+
+  ProgressLine progress(out, producer.Name(), done, produced);
+  std::thread writer;
+  Status writeStatus = Ok();
+  auto joinWriter = [&]() -> Status {
+    if (writer.joinable()) writer.join();
+    return writeStatus;
+  };
   for (uint64_t b = 0; b < batches; ++b) {
     if (Status st = joinWriter(); !st.ok()) return st;
-    if (plan->buffers > 1 && queued < batches) queue();
+    while (queued < batches && queued < b + plan->buffers) queue();
     Status producedStatus = producer.WaitOldest();
     ++collected;
     if (!producedStatus.ok()) return producedStatus;
+    progress.Now();
     const uint64_t next = done + b * plan->batch;
     const size_t count = static_cast<size_t>(std::min<uint64_t>(plan->batch, plot.nonces - next));
     const BatchBuffer batch{buffers[b % plan->buffers].get(), plan->batch};

@@ -33,6 +33,7 @@ class CpuNonceProducer final : public NonceProducer {
                  std::atomic<uint64_t>& done) override;
   void Submit(const BatchJob& job) override;
   Status WaitOldest() override;
+  void Abandon() override;
 
  private:
   struct Queued {

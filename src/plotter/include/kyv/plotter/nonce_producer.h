@@ -21,7 +21,7 @@
 // reads it from another thread). A failure is returned as a Status (by
 // WaitOldest for the batch it belongs to) and ends the job; the partial
 // batch is never written. A queued batch's buffer is the producer's until
-// WaitOldest() has returned for it.
+// WaitOldest() or Abandon() has returned.
 #pragma once
 
 #include <atomic>
@@ -67,6 +67,8 @@ class NonceProducer {
     queued_.pop_front();
     return Produce(job.account, job.start, job.count, job.batch, *job.done);
   }
+  // Drops every queued batch; returns once none is being filled any more.
+  virtual void Abandon() { queued_.clear(); }
 
  private:
   std::deque<BatchJob> queued_;

@@ -50,8 +50,9 @@ class NonceWorkspace {
   // Bytes of scratch a workspace holds for the active variant.
   static size_t ScratchBytes();
   // Nonces the active variant generates together in one group; counts that
-  // are a multiple of it waste no lanes. A count of at most half of it is
-  // generated as one narrower group.
+  // are a multiple of it waste no lanes. A count (or the rest of one) of at
+  // most one vector's lanes is generated as one narrower group, and a
+  // single nonce with the portable kernel.
   static size_t GroupLanes();
 
  private:
