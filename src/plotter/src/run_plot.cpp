@@ -163,13 +163,28 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
   }
 
   std::atomic<uint64_t> produced{0};
+  // Batches of plan->batch nonces, except that with two buffers the job's
+  // last batch is only one batch multiple (a group for every thread): its
+  // write is the one that no hashing overlaps, so it is kept short.
   const uint64_t left = plot.nonces - done;
-  const uint64_t batches = left == 0 ? 0 : (left + plan->batch - 1) / plan->batch;
+  const uint64_t tail =
+      plan->buffers > 1 ? std::min<uint64_t>({left, plan->batch, std::max<size_t>(1, producer.BatchMultiple())})
+                        : 0;
+  const uint64_t body = left - tail;
+  const uint64_t bodyBatches = body == 0 ? 0 : (body + plan->batch - 1) / plan->batch;
+  const uint64_t batches = bodyBatches + (tail > 0 ? 1 : 0);
+  struct Range {
+    uint64_t first;  // index k of the batch's first nonce in the file
+    size_t count;
+  };
+  auto range = [&](uint64_t b) {
+    if (b == bodyBatches) return Range{done + body, static_cast<size_t>(tail)};
+    return Range{done + b * plan->batch, static_cast<size_t>(std::min<uint64_t>(plan->batch, body - b * plan->batch))};
+  };
   uint64_t queued = 0, collected = 0;
   auto queue = [&] {
-    const uint64_t next = done + queued * plan->batch;
-    const size_t count = static_cast<size_t>(std::min<uint64_t>(plan->batch, plot.nonces - next));
-    producer.Submit(BatchJob{plot.account, plot.start + next, count,
+    const Range r = range(queued);
+    producer.Submit(BatchJob{plot.account, plot.start + r.first, r.count,
                              BatchBuffer{buffers[queued % plan->buffers].get(), plan->batch}, &produced});
     ++queued;
   };
@@ -210,12 +225,11 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
     ++collected;
     if (!producedStatus.ok()) return producedStatus;
     progress.Now();
-    const uint64_t next = done + b * plan->batch;
-    const size_t count = static_cast<size_t>(std::min<uint64_t>(plan->batch, plot.nonces - next));
+    const Range r = range(b);
     const BatchBuffer batch{buffers[b % plan->buffers].get(), plan->batch};
     try {
-      writer = std::thread([&, batch, count, next] {
-        writeStatus = WriteBatch(**file, batch, count, plot, next, paths.record);
+      writer = std::thread([&, batch, r] {
+        writeStatus = WriteBatch(**file, batch, r.count, plot, r.first, paths.record);
       });
     } catch (const std::system_error& e) {
       return Fail(std::string("cannot start the writer thread: ") + e.what());
