@@ -7,10 +7,9 @@
 // refused (tmpfs, some network file systems) the file is read through the
 // cache instead. ReadAt needs a buffer, a size and an offset that are all
 // multiples of kDirectAlign; a read that ends early (a file shorter than the
-// request) is an error.
+// request) is an error. ReadAt may be called from several threads at once.
 //
-// Errors name the file and give the system's text. A DirectReader is used by
-// one thread at a time.
+// Errors name the file and give the system's text.
 #pragma once
 
 #include <cstddef>
