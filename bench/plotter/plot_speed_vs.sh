@@ -106,7 +106,7 @@ if [ "${SKIP_DISK:-0}" != 1 ]; then
     strace -f -qq -e trace=pwrite64 -o "$work/pwrite.txt" "$new" -id 1 -sn 0 -n "$n" -t "$threads" -path "$out" \
       > /dev/null
     rm -rf "$out"
-    bs=$(sed -n 's/.*, \([0-9]*\)) *= .*/\1/p' "$work/pwrite.txt" | sort | uniq -c | sort -rn | awk 'NR == 1 { print $2 }')
+    bs=$(sed -n 's/.* = \([0-9][0-9]*\)$/\1/p' "$work/pwrite.txt" | sort | uniq -c | sort -rn | awk 'NR == 1 { print $2 }')
     rate=$(run "$new" "" "$n" "$threads" "$disk" | cut -d' ' -f1)
     t0=$(date +%s.%N)
     dd if=/dev/zero of="$disk/kyv-speed-dd.$$" bs="$bs" count=$((bytes / bs)) oflag=direct conv=fsync status=none
