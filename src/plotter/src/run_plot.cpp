@@ -218,12 +218,27 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
     if (writer.joinable()) writer.join();
     return writeStatus;
   };
-  for (uint64_t b = 0; b < batches; ++b) {
+  // The write of batch b - 1 ends before the batch after b takes its buffer.
+  // A producer that fills queued batches by itself gets that batch before
+  // batch b is waited for; one that fills a batch only while it is waited
+  // for (the default) makes batch b while batch b - 1 is written.
+  const bool ahead = producer.FillsAhead();
+  auto freeAndQueue = [&](uint64_t b) -> Status {
     if (Status st = joinWriter(); !st.ok()) return st;
     while (queued < batches && queued < b + plan->buffers) queue();
+    return Ok();
+  };
+  for (uint64_t b = 0; b < batches; ++b) {
+    if (ahead)
+      if (Status st = freeAndQueue(b); !st.ok()) return st;
     Status producedStatus = producer.WaitOldest();
     ++collected;
-    if (!producedStatus.ok()) return producedStatus;
+    if (!producedStatus.ok()) {
+      (void)joinWriter();
+      return producedStatus;
+    }
+    if (!ahead)
+      if (Status st = freeAndQueue(b); !st.ok()) return st;
     progress.Now();
     const Range r = range(b);
     const BatchBuffer batch{buffers[b % plan->buffers].get(), plan->batch};

@@ -31,6 +31,7 @@ class CpuNonceProducer final : public NonceProducer {
   size_t BatchMultiple() const override;
   Status Produce(uint64_t account, uint64_t start, size_t count, const BatchBuffer& batch,
                  std::atomic<uint64_t>& done) override;
+  bool FillsAhead() const override { return true; }
   void Submit(const BatchJob& job) override;
   Status WaitOldest() override;
   void Abandon() override;

@@ -58,6 +58,9 @@ class NonceProducer {
   virtual const char* Name() const { return "CPU"; }
   virtual Status Produce(uint64_t account, uint64_t start, size_t count, const BatchBuffer& batch,
                          std::atomic<uint64_t>& done) = 0;
+  // True when Submit() starts filling the batch at once (threads of the
+  // producer's own), so that queueing the next batch early pays.
+  virtual bool FillsAhead() const { return false; }
   // Queues a batch; returns at once.
   virtual void Submit(const BatchJob& job) { queued_.push_back(job); }
   // Blocks until the oldest queued batch is complete; removes it from the
