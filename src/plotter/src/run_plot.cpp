@@ -2,7 +2,9 @@
 #include "kyv/plotter/run_plot.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <random>
@@ -59,19 +61,90 @@ Status WriteRecord(const std::string& record, const poc::PlotFileName& plot, uin
   return st;
 }
 
-// Stores nonces k0 .. k0 + count - 1 of the file from a batch, flushes them
-// and then records them as done.
-Status WriteBatch(PlotFile& file, const BatchBuffer& batch, size_t count, const poc::PlotFileName& plot,
-                  uint64_t k0, const std::string& record) {
+// Stores nonces k0 .. k0 + count - 1 of the file from a batch.
+Status WriteRows(PlotFile& file, const BatchBuffer& batch, size_t count, const poc::PlotFileName& plot,
+                 uint64_t k0) {
   for (uint64_t s = 0; s < poc::kScoopsPerNonce; ++s) {
     Status st = file.WriteAt(batch.data + s * batch.stride * poc::kScoopSize, count * poc::kScoopSize,
                              poc::ScoopOffset(plot.nonces, s, k0));
     if (!st.ok()) return st;
   }
-  Status st = file.Sync();
-  if (!st.ok()) return st;
-  return WriteRecord(record, plot, k0 + count);
+  return Ok();
 }
+
+// The writers of a job's batches, one thread per batch: it stores the
+// batch's rows (its buffer is free again after that), then, once the batch
+// before is flushed and recorded, flushes and records its own. So the rows
+// of one batch are copied while the one before goes to the disk, and the
+// records follow the batches in order. At most two writers run at once.
+class Writers {
+ public:
+  Writers(PlotFile& file, const poc::PlotFileName& plot, const std::string& record)
+      : file_(file), plot_(plot), record_(record) {}
+  ~Writers() { (void)JoinAll(); }
+
+  // Starts the writer of batch b (b = 0, 1, ... in order).
+  Status Start(uint64_t b, const BatchBuffer& batch, size_t count, uint64_t k0) {
+    std::thread& slot = threads_[b % 2];
+    if (slot.joinable()) slot.join();  // the writer of batch b - 2
+    try {
+      slot = std::thread([this, b, batch, count, k0] { Write(b, batch, count, k0); });
+    } catch (const std::system_error& e) {
+      return Fail(std::string("cannot start the writer thread: ") + e.what());
+    }
+    return Ok();
+  }
+
+  // Waits until the rows of batches 0 .. b - 1 are stored (their buffers
+  // free) or a write failed.
+  Status WaitCopied(uint64_t b) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return copied_ >= b || !failed_.ok(); });
+    return failed_;
+  }
+
+  // Waits for every writer; the first failure, if any.
+  Status JoinAll() {
+    for (std::thread& t : threads_)
+      if (t.joinable()) t.join();
+    std::lock_guard lock(mutex_);
+    return failed_;
+  }
+
+ private:
+  void Write(uint64_t b, const BatchBuffer& batch, size_t count, uint64_t k0) {
+    Status st = WriteRows(file_, batch, count, plot_, k0);
+    {
+      std::unique_lock lock(mutex_);
+      if (!st.ok()) return Failed(st);
+      copied_ = b + 1;
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return synced_ >= b || !failed_.ok(); });
+      if (!failed_.ok()) return;
+    }
+    st = file_.Sync();
+    if (st.ok()) st = WriteRecord(record_, plot_, k0 + count);
+    std::lock_guard lock(mutex_);
+    if (!st.ok()) return Failed(st);
+    synced_ = b + 1;
+    changed_.notify_all();
+  }
+
+  // With mutex_ held.
+  void Failed(const Status& st) {
+    if (failed_.ok()) failed_ = st;
+    changed_.notify_all();
+  }
+
+  PlotFile& file_;
+  const poc::PlotFileName& plot_;
+  const std::string& record_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  uint64_t copied_ = 0, synced_ = 0;
+  Status failed_ = Ok();
+  std::thread threads_[2];
+};
 
 // Regenerates a few nonces and compares them with the file before it gets
 // its finished name. A mismatch (or a file of the wrong size) discards the
@@ -212,19 +285,14 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
   if (Status st = WriteRecord(paths.record, plot, done); !st.ok()) return st;
 
   ProgressLine progress(out, producer.Name(), done, produced);
-  std::thread writer;
-  Status writeStatus = Ok();
-  auto joinWriter = [&]() -> Status {
-    if (writer.joinable()) writer.join();
-    return writeStatus;
-  };
-  // The write of batch b - 1 ends before the batch after b takes its buffer.
-  // A producer that fills queued batches by itself gets that batch before
-  // batch b is waited for; one that fills a batch only while it is waited
-  // for (the default) makes batch b while batch b - 1 is written.
+  Writers writers(**file, plot, paths.record);
+  // The rows of batch b - 1 are stored before the batch after b takes its
+  // buffer. A producer that fills queued batches by itself gets that batch
+  // before batch b is waited for; one that fills a batch only while it is
+  // waited for (the default) makes batch b while batch b - 1 is written.
   const bool ahead = producer.FillsAhead();
   auto freeAndQueue = [&](uint64_t b) -> Status {
-    if (Status st = joinWriter(); !st.ok()) return st;
+    if (Status st = writers.WaitCopied(b); !st.ok()) return st;
     while (queued < batches && queued < b + plan->buffers) queue();
     return Ok();
   };
@@ -233,24 +301,15 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
       if (Status st = freeAndQueue(b); !st.ok()) return st;
     Status producedStatus = producer.WaitOldest();
     ++collected;
-    if (!producedStatus.ok()) {
-      (void)joinWriter();
-      return producedStatus;
-    }
+    if (!producedStatus.ok()) return producedStatus;
     if (!ahead)
       if (Status st = freeAndQueue(b); !st.ok()) return st;
     progress.Now();
     const Range r = range(b);
     const BatchBuffer batch{buffers[b % plan->buffers].get(), plan->batch};
-    try {
-      writer = std::thread([&, batch, r] {
-        writeStatus = WriteBatch(**file, batch, r.count, plot, r.first, paths.record);
-      });
-    } catch (const std::system_error& e) {
-      return Fail(std::string("cannot start the writer thread: ") + e.what());
-    }
+    if (Status st = writers.Start(b, batch, r.count, r.first); !st.ok()) return st;
   }
-  if (Status st = joinWriter(); !st.ok()) return st;
+  if (Status st = writers.JoinAll(); !st.ok()) return st;
   if (Status st = (*file)->Sync(); !st.ok()) return st;
   if (Status st = (*file)->Close(); !st.ok()) return st;
   if (Status st = CheckBeforeRename(paths, plot, reference); !st.ok()) {
