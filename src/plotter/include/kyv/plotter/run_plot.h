@@ -5,9 +5,12 @@
 // every byte is written and flushed. After each batch is flushed, the
 // progress record {name}.progress beside it is replaced, so a job started
 // again with the same account, start, count and directory continues after
-// the last flushed batch. Space is allocated up front. Two batch buffers
-// alternate: the producer fills one while a writer thread stores the other;
-// buffers plus the producer's WorkingBytes() stay within memBytes.
+// the last flushed batch. Space is allocated up front (while the first
+// batches are already being produced). Two batch buffers alternate: the
+// producer fills one while a writer thread stores the other, and a buffer
+// goes back to the producer as soon as its rows are stored, its flush and
+// record overlapping what follows; buffers plus the producer's
+// WorkingBytes() stay within memBytes.
 //
 // Progress goes to `out` as "\r{Name}: {done} nonces done, ({rate} nonces/min)"
 // a few times a second ({done} counts every finished nonce of the file, so a
