@@ -174,9 +174,9 @@ std::vector<std::string> PublishedPlotArgs(const TempFolder& dir, const std::str
 TEST(KyvPlotSlow, ReproducesPublishedPlot) {
   // One thread in one batch; every processor this process may run on (the
   // plotter refuses more than 4 per processor); memory for a few nonces only
-  // (-t 2 -mem 24: up to 16 MiB of hashing scratch, two buffers of 16 nonces).
+  // (-t 2 -mem 40: up to 32 MiB of hashing scratch, two buffers of 16 nonces).
   const std::string all = std::to_string(kyv::platform::LogicalProcessorCount());
-  const std::vector<std::pair<std::string, std::string>> runs = {{"1", "64"}, {all, "1G"}, {"2", "24"}};
+  const std::vector<std::pair<std::string, std::string>> runs = {{"1", "64"}, {all, "1G"}, {"2", "40"}};
   for (const auto& [threads, mem] : runs) {
     TempFolder dir;
     const auto r = RunProgram(kPlot, PublishedPlotArgs(dir, threads, mem));
@@ -196,8 +196,8 @@ TEST(KyvPlotSlow, ResumesAfterKill) {
   };
   kyv::testing::ProgramResult killed;
   {
-    // -t 1 -mem 12: up to 8 MiB of hashing scratch, two buffers of 8 nonces.
-    ChildProgram plotting(kPlot, PublishedPlotArgs(dir, "1", "12"));
+    // -t 1 -mem 20: up to 16 MiB of hashing scratch, two buffers of 8 nonces.
+    ChildProgram plotting(kPlot, PublishedPlotArgs(dir, "1", "20"));
     ASSERT_TRUE(plotting.process);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!flushed() && std::chrono::steady_clock::now() < deadline)
@@ -221,7 +221,7 @@ TEST(KyvPlotSlow, ResumesAfterKill) {
 TEST(KyvPlotSlow, SecondPlotterOfOneFileRefusesAtOnce) {
   TempFolder dir;
   const std::string record = dir / (kAccount + "_0_128" + std::string(poc::kProgressRecordSuffix));
-  ChildProgram first(kPlot, PublishedPlotArgs(dir, "1", "12"));
+  ChildProgram first(kPlot, PublishedPlotArgs(dir, "1", "20"));
   ASSERT_TRUE(first.process);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline)

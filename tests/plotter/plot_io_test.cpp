@@ -3,7 +3,9 @@
 // offsets into a preallocated file, the small progress record, path kinds,
 // and a whole plot job with the real generator, resumed after a stop,
 // checked against the generator's own output.
+#include <atomic>
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -204,6 +206,44 @@ TEST(PlotIo, PlotJobResumedAfterAStopMatchesTheGenerator) {
   EXPECT_EQ(std::memcmp(data.data(), expected.data(), expected.size()), 0);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
       << "only the finished plot is left";
+}
+
+// Batches queued before the first is collected: each comes back in order
+// and equal to the generator's, with groups cut short at a batch's end; an
+// abandoned queue leaves the producer ready for the next batch.
+TEST(PlotIo, CpuProducerFillsQueuedBatchesInOrder) {
+  CpuNonceProducer producer(3);
+  const size_t group = poc::NonceWorkspace::GroupLanes();
+  const uint64_t account = 7009665667967103287ull;
+  struct Batch {
+    uint64_t start;
+    size_t count, stride;
+  };
+  const Batch batches[] = {{100, 5, 8}, {105, group + 3, group + 3}, {900, 1, 2}};
+  std::vector<std::vector<uint8_t>> buffers;
+  std::atomic<uint64_t> done{0};
+  for (const Batch& b : batches) {
+    buffers.emplace_back(b.stride * poc::kNonceSize, 0xEE);
+    producer.Submit(BatchJob{account, b.start, b.count, BatchBuffer{buffers.back().data(), b.stride}, &done});
+  }
+  for (size_t i = 0; i < std::size(batches); ++i) {
+    ASSERT_TRUE(producer.WaitOldest().ok());
+    const Batch& b = batches[i];
+    std::vector<uint8_t> expected(b.stride * poc::kNonceSize, 0xEE);
+    poc::GenerateNonces(account, b.start, b.count, expected.data(), poc::ScoopMajor(b.stride));
+    EXPECT_TRUE(buffers[i] == expected) << "batch " << i;
+  }
+  EXPECT_EQ(done.load(), 5 + group + 3 + 1);
+
+  std::vector<uint8_t> big(8 * group * poc::kNonceSize);
+  for (int i = 0; i < 2; ++i)
+    producer.Submit(BatchJob{account, 0, 4 * group, BatchBuffer{big.data() + i * 4 * group * poc::kNonceSize,
+                                                                  4 * group}, &done});
+  producer.Abandon();
+  std::vector<uint8_t> one(poc::kNonceSize), expected(poc::kNonceSize);
+  ASSERT_TRUE(producer.Produce(account, 5, 1, BatchBuffer{one.data(), 1}, done).ok());
+  poc::GenerateNonce(account, 5, expected.data());
+  EXPECT_TRUE(one == expected);
 }
 
 }  // namespace

@@ -103,11 +103,13 @@ TEST(RunPlot, WritesBatchesInPlotLayoutAndRenamesWhenDone) {
   TempFolder dir;
   FakeProducer producer;
   Quiet out;
-  // Room for 13 nonces: two buffers of 6, so 40 nonces take 7 batches.
+  // Room for 13 nonces: two buffers of 6, so 40 nonces take 8 batches, the
+  // last one a single nonce (the fake producer's batch multiple).
   Status s = RunPlot(Options(dir, 40, 13), producer, out.get(), PatternSource());
   ASSERT_TRUE(s.ok()) << s.message();
-  EXPECT_EQ(producer.calls.size(), 7u);
-  EXPECT_EQ(producer.calls.back(), (std::pair<uint64_t, size_t>{1036, 4}));
+  EXPECT_EQ(producer.calls.size(), 8u);
+  EXPECT_EQ(producer.calls[6], (std::pair<uint64_t, size_t>{1036, 3}));
+  EXPECT_EQ(producer.calls.back(), (std::pair<uint64_t, size_t>{1039, 1}));
   EXPECT_TRUE(FileHasPattern(dir / "42_1000_40", 1000, 40));
   EXPECT_FALSE(fs::exists(dir / poc::UnfinishedPlotFileName({42, 1000, 40})));
   EXPECT_FALSE(fs::exists(dir / poc::ProgressRecordFileName({42, 1000, 40})));

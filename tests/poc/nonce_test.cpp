@@ -89,13 +89,14 @@ TEST(MiningSlow, PublishedDeadlines) {
 }
 
 // Account 4297397359864028267, nonce 0, scoop 0 against the generation
-// signature of the height-500000 block. One nonce group with the best
-// variant: the one nonce test cheap enough for sanitizer builds.
+// signature of the height-500000 block. Two nonces, so that one narrow
+// group of the best variant makes them (a single nonce takes the portable
+// kernel): the one nonce test cheap enough for sanitizer builds.
 TEST(Mining, PublishedHitOfScoopZero) {
-  std::vector<uint8_t> nonce(kNonceSize);
-  GenerateNonce(4297397359864028267u, 0, nonce.data());
+  std::vector<uint8_t> nonces(2 * kNonceSize);
+  GenerateNonces(4297397359864028267u, 0, 2, nonces.data());
   const Gensig gensig = MustParse("6ec823b5fd86c4aee9f7c3453cacaf4a43296f48ede77e70060ca8225c2855d0");
-  EXPECT_EQ(ScoopHit(gensig, nonce.data()), 14592422770739690569u);
+  EXPECT_EQ(ScoopHit(gensig, nonces.data()), 14592422770739690569u);
 }
 
 // Every variant reproduces the portable nonces, nonce-major and scoop-major

@@ -1,9 +1,9 @@
-// Processor nonce producer: worker threads share a counter of lane groups.
+// Processor nonce producer: persistent hashing threads share the queue of
+// batches, group by group.
 #include "kyv/plotter/cpu_producer.h"
 
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include "kyv/poc/simd.h"
 
@@ -13,38 +13,107 @@ CpuNonceProducer::CpuNonceProducer(int threads) {
   for (int i = 0; i < threads; ++i) workspaces_.push_back(std::make_unique<poc::NonceWorkspace>());
 }
 
+CpuNonceProducer::~CpuNonceProducer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  workReady_.notify_all();
+  for (auto& th : threads_) th.join();
+}
+
 uint64_t CpuNonceProducer::WorkingBytes() const {
   return workspaces_.size() * poc::NonceWorkspace::ScratchBytes();
 }
 
 // A whole group for every thread: batches of this size give each thread the
-// same number of groups, so none idles at the end of a batch.
+// same number of groups.
 size_t CpuNonceProducer::BatchMultiple() const {
   return poc::NonceWorkspace::GroupLanes() * workspaces_.size();
 }
 
 Status CpuNonceProducer::Produce(uint64_t account, uint64_t start, size_t count, const BatchBuffer& batch,
                                  std::atomic<uint64_t>& done) {
-  const size_t group = poc::NonceWorkspace::GroupLanes();
-  std::atomic<size_t> next{0};
-  auto work = [&](poc::NonceWorkspace& ws) {
-    for (size_t j = next.fetch_add(group); j < count; j = next.fetch_add(group)) {
-      const size_t n = count - j < group ? count - j : group;
-      ws.Generate(account, start + j, n, batch.data + j * poc::kScoopSize, poc::ScoopMajor(batch.stride));
-      done.fetch_add(n, std::memory_order_relaxed);
-    }
-  };
-  std::vector<std::thread> threads;
-  Status status = Ok();
+  Submit(BatchJob{account, start, count, batch, &done});
+  return WaitOldest();
+}
+
+Status CpuNonceProducer::StartThreads() {
   try {
-    for (size_t t = 1; t < workspaces_.size(); ++t) threads.emplace_back(work, std::ref(*workspaces_[t]));
+    for (auto& ws : workspaces_) threads_.emplace_back(&CpuNonceProducer::Work, this, std::ref(*ws));
   } catch (const std::system_error& e) {
-    status = Fail(std::string("cannot start hashing threads: ") + e.what());
-    next.store(count);  // the threads already running stop at their next group
+    // The threads already running do all the work.
+    if (threads_.empty()) return Fail(std::string("cannot start hashing threads: ") + e.what());
   }
-  if (status.ok()) work(*workspaces_[0]);
-  for (auto& th : threads) th.join();
-  return status;
+  return Ok();
+}
+
+void CpuNonceProducer::Submit(const BatchJob& job) {
+  if (threads_.empty() && started_.ok()) started_ = StartThreads();
+  const size_t group = poc::NonceWorkspace::GroupLanes();
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(Queued{job, 0, (job.count + group - 1) / group});
+  }
+  workReady_.notify_all();
+}
+
+Status CpuNonceProducer::WaitOldest() {
+  std::unique_lock lock(mutex_);
+  if (!started_.ok()) {
+    queue_.pop_front();
+    return started_;
+  }
+  batchDone_.wait(lock, [&] { return queue_.front().pending == 0; });
+  queue_.pop_front();
+  return Ok();
+}
+
+void CpuNonceProducer::Abandon() {
+  const size_t group = poc::NonceWorkspace::GroupLanes();
+  std::unique_lock lock(mutex_);
+  // Groups nobody has taken are dropped; the ones being generated finish.
+  for (Queued& q : queue_) {
+    q.pending -= (q.job.count - q.next + group - 1) / group;
+    q.next = q.job.count;
+  }
+  batchDone_.wait(lock, [&] {
+    for (const Queued& q : queue_)
+      if (q.pending != 0) return false;
+    return true;
+  });
+  queue_.clear();
+}
+
+void CpuNonceProducer::Work(poc::NonceWorkspace& workspace) {
+  const size_t group = poc::NonceWorkspace::GroupLanes();
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    // The oldest batch with a group nobody has taken yet.
+    Queued* batch = nullptr;
+    workReady_.wait(lock, [&] {
+      for (Queued& q : queue_)
+        if (q.next < q.job.count) {
+          batch = &q;
+          return true;
+        }
+      return stopping_;
+    });
+    if (batch == nullptr) return;
+    const BatchJob job = batch->job;
+    const size_t j = batch->next;
+    const size_t n = job.count - j < group ? job.count - j : group;
+    batch->next += n;
+    lock.unlock();
+    workspace.Generate(job.account, job.start + j, n, job.batch.data + j * poc::kScoopSize,
+                       poc::ScoopMajor(job.batch.stride));
+    job.done->fetch_add(n, std::memory_order_relaxed);
+    lock.lock();
+    // The queue only loses batches whose groups are all finished, so this
+    // one is still there; deque elements do not move when others are added
+    // or removed at the ends.
+    if (--batch->pending == 0) batchDone_.notify_all();
+  }
 }
 
 }  // namespace kyv::plotter

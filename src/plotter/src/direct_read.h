@@ -9,10 +9,9 @@
 // multiples of kDirectAlign; a read that ends early (a file shorter than the
 // request) is an error. Anything but a regular file (a folder, a FIFO, a
 // device) is refused with kNotRegularFile, without waiting for a FIFO's
-// writer.
+// writer. ReadAt may be called from several threads at once.
 //
-// Errors name the file and give the system's text. A DirectReader is used by
-// one thread at a time.
+// Errors name the file and give the system's text.
 #pragma once
 
 #include <cstddef>

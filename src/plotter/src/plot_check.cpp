@@ -34,31 +34,30 @@ AlignedBuffer Allocate(size_t size) {
   return AlignedBuffer(static_cast<uint8_t*>(::operator new[](size, std::align_val_t{kDirectAlign}, std::nothrow)));
 }
 
-// Runs source for every nonce of the group, on a few threads.
-void Regenerate(const poc::PlotFileName& plot, const uint64_t* ks, size_t count, uint8_t* out,
-                const NonceSource& source) {
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
-      source(plot.account, plot.start + ks[i], out + i * poc::kNonceSize);
+// Runs work(t) for t = 0 .. threads-1, on that many threads where they can
+// be started (this thread takes the rest).
+template <class Work>
+void OnThreads(unsigned threads, const Work& work) {
+  std::atomic<unsigned> next{0};
+  auto run = [&] {
+    for (unsigned t = next.fetch_add(1); t < threads; t = next.fetch_add(1)) work(t);
   };
-  const unsigned threads = std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), kMaxThreads,
-                                               static_cast<unsigned>(count)});
   std::vector<std::thread> helpers;
   try {
-    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(run);
   } catch (const std::system_error&) {
     // Fewer helpers: this thread does the rest.
   }
-  work();
+  run();
   for (auto& h : helpers) h.join();
 }
 
-// Copies every scoop of the group's nonces from the file into `got`, one
-// nonce after the other, reading neighbouring scoops of one row together.
-Status ReadGroup(DirectReader& reader, const poc::PlotFileName& plot, const uint64_t* ks, size_t count,
-                 uint8_t* got, uint8_t* window) {
-  for (uint64_t s = 0; s < poc::kScoopsPerNonce; ++s) {
+// Copies scoops first .. last - 1 of the group's nonces from the file into
+// `got`, one nonce after the other, reading neighbouring scoops of one row
+// together.
+Status ReadRows(DirectReader& reader, const poc::PlotFileName& plot, const uint64_t* ks, size_t count,
+                uint64_t first, uint64_t last, uint8_t* got, uint8_t* window) {
+  for (uint64_t s = first; s < last; ++s) {
     for (size_t i = 0; i < count;) {
       const uint64_t begin = AlignDown(poc::ScoopOffset(plot.nonces, s, ks[i]));
       size_t j = i;
@@ -71,6 +70,41 @@ Status ReadGroup(DirectReader& reader, const poc::PlotFileName& plot, const uint
       i = j + 1;
     }
   }
+  return Ok();
+}
+
+// Runs source for every nonce of the group, on a few threads.
+void Regenerate(const poc::PlotFileName& plot, const uint64_t* ks, size_t count, uint8_t* out,
+                const NonceSource& source) {
+  const unsigned threads = std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), kMaxThreads,
+                                               static_cast<unsigned>(count)});
+  std::atomic<size_t> next{0};
+  OnThreads(threads, [&](unsigned) {
+    for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+      source(plot.account, plot.start + ks[i], out + i * poc::kNonceSize);
+  });
+}
+
+// Every scoop of the group's nonces, the rows shared out among a few
+// threads: from a file in memory (tmpfs, the cache) the copying is what
+// takes the time, and a disk takes several requests at once in its stride.
+Status ReadGroup(DirectReader& reader, const poc::PlotFileName& plot, const uint64_t* ks, size_t count,
+                 uint8_t* got) {
+  const unsigned threads = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), kMaxThreads);
+  const uint64_t rows = (poc::kScoopsPerNonce + threads - 1) / threads;
+  std::vector<Status> results(threads, Ok());
+  OnThreads(threads, [&](unsigned t) {
+    AlignedBuffer window = Allocate(static_cast<size_t>(kWindow + 2 * kDirectAlign));
+    if (!window) {
+      results[t] = Fail("cannot allocate memory for reading the plot");
+      return;
+    }
+    const uint64_t first = std::min<uint64_t>(poc::kScoopsPerNonce, t * rows);
+    const uint64_t last = std::min<uint64_t>(poc::kScoopsPerNonce, first + rows);
+    results[t] = ReadRows(reader, plot, ks, count, first, last, got, window.get());
+  });
+  for (const Status& st : results)
+    if (!st.ok()) return st;
   return Ok();
 }
 
@@ -106,15 +140,14 @@ Result<SampleCheck> CheckPlotSamples(const std::string& path, const poc::PlotFil
   const size_t group = std::min(kGroup, std::max<size_t>(1, samples.size()));
   AlignedBuffer got = Allocate(group * poc::kNonceSize);
   AlignedBuffer want = Allocate(group * poc::kNonceSize);
-  AlignedBuffer window = Allocate(static_cast<size_t>(kWindow + 2 * kDirectAlign));
-  if (!got || !want || !window) return Fail("cannot allocate memory for checking " + path);
+  if (!got || !want) return Fail("cannot allocate memory for checking " + path);
 
   SampleCheck check;
   check.sampled = samples.size();
   for (size_t g = 0; g < samples.size(); g += group) {
     const size_t count = std::min(group, samples.size() - g);
     const uint64_t* ks = samples.data() + g;
-    if (Status st = ReadGroup(**reader, plot, ks, count, got.get(), window.get()); !st.ok()) return st.error();
+    if (Status st = ReadGroup(**reader, plot, ks, count, got.get()); !st.ok()) return st.error();
     Regenerate(plot, ks, count, want.get(), source);
     for (size_t i = 0; i < count; ++i) {
       if (std::memcmp(got.get() + i * poc::kNonceSize, want.get() + i * poc::kNonceSize, poc::kNonceSize) == 0)

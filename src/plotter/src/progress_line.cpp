@@ -40,7 +40,18 @@ void ProgressLine::Print() {
 
 void ProgressLine::Loop() {
   std::unique_lock<std::mutex> lock(mu_);
-  while (!cv_.wait_for(lock, std::chrono::milliseconds(250), [this] { return stop_; })) Print();
+  while (!cv_.wait_for(lock, std::chrono::milliseconds(250), [this] { return stop_ || now_; }) || !stop_) {
+    now_ = false;
+    Print();
+  }
+}
+
+void ProgressLine::Now() {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    now_ = true;
+  }
+  cv_.notify_all();
 }
 
 void ProgressLine::Stop() {

@@ -1,6 +1,7 @@
 // Prints "\r{name}: {done} nonces done, ({rate} nonces/min)" every quarter
 // second from a thread of its own while a plot job runs, reading counters
-// the producer updates. Finish() prints the last progress line and the
+// the producer updates; Now() has it print at once (when a batch is
+// complete, so the line never lags behind the progress record). Finish() prints the last progress line and the
 // summary line; Stop() (or the destructor) ends it without a summary.
 #pragma once
 
@@ -23,6 +24,7 @@ class ProgressLine {
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
+  void Now();
   void Finish(const std::string& fileName);
   void Stop();
 
@@ -38,6 +40,7 @@ class ProgressLine {
   std::mutex mu_;
   std::condition_variable cv_;
   bool stop_ = false;
+  bool now_ = false;
   std::thread thread_;
 };
 

@@ -2,7 +2,9 @@
 #include "kyv/plotter/run_plot.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <random>
@@ -86,19 +88,91 @@ Status WriteRecord(PlotFolder& folder, const std::string& record, const poc::Plo
   return folder.ReplaceSmallFile(record, FormatProgressRecord(plot, done));
 }
 
-// Stores nonces k0 .. k0 + count - 1 of the file from a batch, flushes them
-// and then records them as done.
-Status WriteBatch(PlotFile& file, const BatchBuffer& batch, size_t count, const poc::PlotFileName& plot,
-                  uint64_t k0, PlotFolder& folder, const std::string& record) {
+// Stores nonces k0 .. k0 + count - 1 of the file from a batch.
+Status WriteRows(PlotFile& file, const BatchBuffer& batch, size_t count, const poc::PlotFileName& plot,
+                 uint64_t k0) {
   for (uint64_t s = 0; s < poc::kScoopsPerNonce; ++s) {
     Status st = file.WriteAt(batch.data + s * batch.stride * poc::kScoopSize, count * poc::kScoopSize,
                              poc::ScoopOffset(plot.nonces, s, k0));
     if (!st.ok()) return st;
   }
-  Status st = file.Sync();
-  if (!st.ok()) return st;
-  return WriteRecord(folder, record, plot, k0 + count);
+  return Ok();
 }
+
+// The writers of a job's batches, one thread per batch: it stores the
+// batch's rows (its buffer is free again after that), then, once the batch
+// before is flushed and recorded, flushes and records its own. So the rows
+// of one batch are copied while the one before goes to the disk, and the
+// records follow the batches in order. At most two writers run at once.
+class Writers {
+ public:
+  Writers(PlotFile& file, const poc::PlotFileName& plot, PlotFolder& folder, const std::string& record)
+      : file_(file), plot_(plot), folder_(folder), record_(record) {}
+  ~Writers() { (void)JoinAll(); }
+
+  // Starts the writer of batch b (b = 0, 1, ... in order).
+  Status Start(uint64_t b, const BatchBuffer& batch, size_t count, uint64_t k0) {
+    std::thread& slot = threads_[b % 2];
+    if (slot.joinable()) slot.join();  // the writer of batch b - 2
+    try {
+      slot = std::thread([this, b, batch, count, k0] { Write(b, batch, count, k0); });
+    } catch (const std::system_error& e) {
+      return Fail(std::string("cannot start the writer thread: ") + e.what());
+    }
+    return Ok();
+  }
+
+  // Waits until the rows of batches 0 .. b - 1 are stored (their buffers
+  // free) or a write failed.
+  Status WaitCopied(uint64_t b) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return copied_ >= b || !failed_.ok(); });
+    return failed_;
+  }
+
+  // Waits for every writer; the first failure, if any.
+  Status JoinAll() {
+    for (std::thread& t : threads_)
+      if (t.joinable()) t.join();
+    std::lock_guard lock(mutex_);
+    return failed_;
+  }
+
+ private:
+  void Write(uint64_t b, const BatchBuffer& batch, size_t count, uint64_t k0) {
+    Status st = WriteRows(file_, batch, count, plot_, k0);
+    {
+      std::unique_lock lock(mutex_);
+      if (!st.ok()) return Failed(st);
+      copied_ = b + 1;
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return synced_ >= b || !failed_.ok(); });
+      if (!failed_.ok()) return;
+    }
+    st = file_.Sync();
+    if (st.ok()) st = WriteRecord(folder_, record_, plot_, k0 + count);
+    std::lock_guard lock(mutex_);
+    if (!st.ok()) return Failed(st);
+    synced_ = b + 1;
+    changed_.notify_all();
+  }
+
+  // With mutex_ held.
+  void Failed(const Status& st) {
+    if (failed_.ok()) failed_ = st;
+    changed_.notify_all();
+  }
+
+  PlotFile& file_;
+  const poc::PlotFileName& plot_;
+  PlotFolder& folder_;
+  const std::string& record_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  uint64_t copied_ = 0, synced_ = 0;
+  Status failed_ = Ok();
+  std::thread threads_[2];
+};
 
 // Regenerates a few nonces and compares them with the file before it gets
 // its finished name. A mismatch (or a file of the wrong size) discards the
@@ -196,33 +270,76 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
                   " MiB for a batch of nonces",
                   kPlotNoMemory));
   }
+  std::atomic<uint64_t> produced{0};
+  // Batches of plan->batch nonces, except that with two buffers the job's
+  // last batch is only one batch multiple (a group for every thread): its
+  // write is the one that no hashing overlaps, so it is kept short.
+  const uint64_t left = plot.nonces - done;
+  const uint64_t tail =
+      plan->buffers > 1 ? std::min<uint64_t>({left, plan->batch, std::max<size_t>(1, producer.BatchMultiple())})
+                        : 0;
+  const uint64_t body = left - tail;
+  const uint64_t bodyBatches = body == 0 ? 0 : (body + plan->batch - 1) / plan->batch;
+  const uint64_t batches = bodyBatches + (tail > 0 ? 1 : 0);
+  struct Range {
+    uint64_t first;  // index k of the batch's first nonce in the file
+    size_t count;
+  };
+  auto range = [&](uint64_t b) {
+    if (b == bodyBatches) return Range{done + body, static_cast<size_t>(tail)};
+    return Range{done + b * plan->batch, static_cast<size_t>(std::min<uint64_t>(plan->batch, body - b * plan->batch))};
+  };
+  uint64_t queued = 0, collected = 0;
+  auto queue = [&] {
+    const Range r = range(queued);
+    producer.Submit(BatchJob{plot.account, plot.start + r.first, r.count,
+                             BatchBuffer{buffers[queued % plan->buffers].get(), plan->batch}, &produced});
+    ++queued;
+  };
+  // Whatever ends the job, no queued batch is still being filled when the
+  // buffers go.
+  struct Drain {
+    NonceProducer& producer;
+    const uint64_t& queued;
+    const uint64_t& collected;
+    ~Drain() {
+      if (collected < queued) producer.Abandon();
+    }
+  } drain{producer, queued, collected};
+  // Batch b goes into buffer b % buffers and is queued as soon as that
+  // buffer's previous batch is written out, before the batch ahead of it is
+  // complete, so that the producer's threads go on to it without a pause.
+  while (queued < batches && queued < static_cast<uint64_t>(plan->buffers)) queue();
+
   // From the first second on, the file can be resumed by a later run.
   if (Status st = WriteRecord(folder, names.record, plot, done); !st.ok()) return st;
 
-  std::atomic<uint64_t> produced{0};
   ProgressLine progress(out, producer.Name(), done, produced);
-  std::thread writer;
-  Status writeStatus = Ok();
-  auto joinWriter = [&]() -> Status {
-    if (writer.joinable()) writer.join();
-    return writeStatus;
+  Writers writers(*file, plot, folder, names.record);
+  // The rows of batch b - 1 are stored before the batch after b takes its
+  // buffer. A producer that fills queued batches by itself gets that batch
+  // before batch b is waited for; one that fills a batch only while it is
+  // waited for (the default) makes batch b while batch b - 1 is written.
+  const bool ahead = producer.FillsAhead();
+  auto freeAndQueue = [&](uint64_t b) -> Status {
+    if (Status st = writers.WaitCopied(b); !st.ok()) return st;
+    while (queued < batches && queued < b + plan->buffers) queue();
+    return Ok();
   };
-  int current = 0;
-  for (uint64_t next = done; next < plot.nonces; next += plan->batch, current ^= plan->buffers - 1) {
-    const size_t count = static_cast<size_t>(std::min<uint64_t>(plan->batch, plot.nonces - next));
-    const BatchBuffer batch{buffers[current].get(), plan->batch};
-    Status producedStatus = producer.Produce(plot.account, plot.start + next, count, batch, produced);
-    if (Status st = joinWriter(); !st.ok()) return st;
+  for (uint64_t b = 0; b < batches; ++b) {
+    if (ahead)
+      if (Status st = freeAndQueue(b); !st.ok()) return st;
+    Status producedStatus = producer.WaitOldest();
+    ++collected;
     if (!producedStatus.ok()) return producedStatus;
-    try {
-      writer = std::thread([&, batch, count, next] {
-        writeStatus = WriteBatch(*file, batch, count, plot, next, folder, names.record);
-      });
-    } catch (const std::system_error& e) {
-      return Fail(std::string("cannot start the writer thread: ") + e.what());
-    }
+    if (!ahead)
+      if (Status st = freeAndQueue(b); !st.ok()) return st;
+    progress.Now();
+    const Range r = range(b);
+    const BatchBuffer batch{buffers[b % plan->buffers].get(), plan->batch};
+    if (Status st = writers.Start(b, batch, r.count, r.first); !st.ok()) return st;
   }
-  if (Status st = joinWriter(); !st.ok()) return st;
+  if (Status st = writers.JoinAll(); !st.ok()) return st;
   if (Status st = file->Sync(); !st.ok()) return st;
   if (Status st = file->Close(); !st.ok()) return st;
   if (Status st = CheckBeforeRename(folder, names, plot, reference); !st.ok()) {

@@ -32,9 +32,9 @@ struct Kernels {
   void (*hashMessages)(const uint8_t* const* messages, size_t size, Digest* digests);
   // Fills the scratch (see above) for nonces start .. start + lanes - 1.
   void (*generateNonces)(uint64_t account, uint64_t start, uint32_t* scratch);
-  // The same for wideLanes (2 * lanes) nonces, two vectors per state word
-  // (faster per nonce: the two dependency chains overlap); the scratch is
-  // interleaved over wideLanes.
+  // The same for wideLanes (a multiple of lanes) nonces, several vectors of
+  // lanes side by side (faster per nonce: their dependency chains overlap);
+  // the scratch is interleaved over wideLanes.
   size_t wideLanes;
   void (*generateNoncesWide)(uint64_t account, uint64_t start, uint32_t* scratch);
   // hits[l] = hit of scoops + 64 * l, gensig as 8 little-endian words.

@@ -1,4 +1,6 @@
-// AVX2 variant: eight lanes in 256-bit registers. Compiled with -mavx2 only.
+// AVX2 variant: eight lanes in 256-bit registers; nonces in four groups of
+// eight side by side with the state in memory (MemoryGroups). Compiled with
+// -mavx2 only.
 #include <immintrin.h>
 
 #include <cstddef>
@@ -21,7 +23,13 @@ struct Avx2 {
   template <int n>
   static T Shl(T a) { return _mm256_slli_epi32(a, n); }
   template <int n>
-  static T Rotl(T a) { return _mm256_or_si256(_mm256_slli_epi32(a, n), _mm256_srli_epi32(a, 32 - n)); }
+  static T Rotl(T a) {
+    // The one-bit rotation as an add and a shift: adds have more execution
+    // units than shifts.
+    if constexpr (n == 1) return _mm256_or_si256(_mm256_add_epi32(a, a), _mm256_srli_epi32(a, 31));
+    return _mm256_or_si256(_mm256_slli_epi32(a, n), _mm256_srli_epi32(a, 32 - n));
+  }
+  static T Mul3(T a) { return _mm256_add_epi32(_mm256_add_epi32(a, a), a); }
   static T Xor3(T a, T b, T c) { return _mm256_xor_si256(_mm256_xor_si256(a, b), c); }
   static T XorAndNot(T a, T b, T c) { return _mm256_xor_si256(a, _mm256_andnot_si256(c, b)); }
   static T Xnor(T a, T b) { return _mm256_xor_si256(_mm256_xor_si256(a, b), _mm256_set1_epi32(-1)); }
@@ -31,8 +39,8 @@ const Kernels kKernels{SimdLevel::kAvx2,
                        Avx2::kLanes,
                        &HashMessages<Avx2>,
                        &GenerateNonces<Avx2>,
-                       Pair<Avx2>::kLanes,
-                       &GenerateNonces<Pair<Avx2>>,
+                       MemoryGroups<Avx2, 4>::kLanes,
+                       &GenerateNonces<MemoryGroups<Avx2, 4>>,
                        &ScoopHits<Avx2>};
 
 }  // namespace

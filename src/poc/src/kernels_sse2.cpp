@@ -1,4 +1,6 @@
-// SSE2 variant: four lanes in 128-bit registers. Compiled with -msse2 only.
+// SSE2 variant: four lanes in 128-bit registers; nonces in four groups of
+// four side by side with the state in memory (MemoryGroups). Compiled with
+// -msse2 only.
 #include <emmintrin.h>
 
 #include <cstddef>
@@ -31,8 +33,8 @@ const Kernels kKernels{SimdLevel::kSse2,
                        Sse2::kLanes,
                        &HashMessages<Sse2>,
                        &GenerateNonces<Sse2>,
-                       Sse2::kLanes,  // no wide group: slower here
-                       &GenerateNonces<Sse2>,
+                       MemoryGroups<Sse2, 4>::kLanes,
+                       &GenerateNonces<MemoryGroups<Sse2, 4>>,
                        &ScoopHits<Sse2>};
 
 }  // namespace

@@ -75,11 +75,14 @@ void NonceWorkspace::Generate(uint64_t account, uint64_t start, size_t count, ui
   const detail::Kernels& k = *impl_->kernels;
   uint32_t* g = impl_->scratch.get();
   // Wide groups while more than one narrow group's worth is left, so a
-  // short tail does not pay for the wide group's idle lanes.
+  // short tail does not pay for the wide group's idle lanes. A single
+  // nonce takes the portable kernel: one lane of plain arithmetic costs a
+  // fraction of a vector group whose chain of dependent steps is as long.
   for (size_t done = 0; done < count;) {
     const bool wide = count - done > k.lanes;
-    const size_t lanes = wide ? k.wideLanes : k.lanes;
-    (wide ? k.generateNoncesWide : k.generateNonces)(account, start + done, g);
+    const detail::Kernels& use = count - done == 1 ? *detail::PortableKernels() : k;
+    const size_t lanes = wide ? use.wideLanes : use.lanes;
+    (wide ? use.generateNoncesWide : use.generateNonces)(account, start + done, g);
     const size_t n = count - done < lanes ? count - done : lanes;
     WriteGroup(g, lanes, n, out + done * layout.nonceStride, layout);
     done += n;

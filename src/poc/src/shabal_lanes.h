@@ -134,6 +134,187 @@ struct Pair {
   static KYV_POC_INLINE T Xnor(T a, T b) { return {V::Xnor(a.lo, b.lo), V::Xnor(a.hi, b.hi)}; }
 };
 
+// G groups of V::kLanes lanes each, G * V::kLanes lanes in all, with the
+// whole state in memory and the steps of the groups interleaved.
+//
+// One group's permutation is a chain of 48 dependent steps, each a handful
+// of two-cycle vector operations long; a group alone leaves most of the
+// execution units idle. Several groups side by side fill them, but their
+// state (44 vectors each) is far more than the 16 registers of SSE2 and
+// AVX2 or the 32 of AVX-512, and the compiler's own spilling of that much
+// state makes loads the bottleneck. Here the plan is explicit: every state word lives in memory
+// (L1) and is read as an operand where a step needs it; only the A word
+// each group computed last, the next step's input, stays in a register.
+// That is about seven loads and two stores per step and group, well within
+// what the load and store units do alongside the arithmetic.
+//
+// The code is kept small enough for the processor's decoded-instruction
+// cache: the permutation's three rounds of 16 steps are one loop. A is a
+// queue in time for that: step n of the permutation reads the A word step
+// n - 12 wrote, at slot n, and writes slot n + 12, so round j's steps are
+// the same code on slots 16j onwards. The last twelve slots, plus their C
+// words (the permutation's final A += C), become the first twelve of the
+// next permutation.
+//
+// The message block is interleaved over all G * V::kLanes lanes, so group
+// g's word I is at p + I * kLanes + g * V::kLanes.
+template <class V, int G>
+struct MemoryGroups {
+  using T = typename V::T;
+  static constexpr size_t kLanes = G * V::kLanes;
+
+  // A group's state: the A queue, and two 16-word arrays that take the
+  // roles of B and C in turn, one block each.
+  struct alignas(64) Group {
+    T a[60];
+    T s[2][16];
+  };
+
+  struct GroupWords {
+    const uint32_t* p;
+    template <int I>
+    KYV_POC_INLINE T AddTo(T b) const { return V::Add(b, V::Load(p + I * kLanes)); }
+    template <int I>
+    KYV_POC_INLINE T SubFrom(T c) const { return V::Sub(c, V::Load(p + I * kLanes)); }
+    template <int I>
+    KYV_POC_INLINE T XorInto(T t, T x) const { return V::Xor3(t, x, V::Load(p + I * kLanes)); }
+  };
+
+  // Makes the compiler complete the stores before this point and redo the
+  // loads after it, so that state words travel through memory as planned
+  // instead of competing for registers. Emits no instruction.
+  static KYV_POC_INLINE void Barrier(const Group* g) { __asm__ __volatile__("" : : "r"(g) : "memory"); }
+
+  // Step i of a round for one group: aq is the round's part of the A queue,
+  // b and c are B and C; ap holds the A word of the step before and
+  // receives this step's.
+  template <int i, class M>
+  static KYV_POC_INLINE void Step(T* aq, T* b, const T* c, const M& m, T& ap) {
+    T t = Times5<V>(V::template Rotl<15>(ap));
+    t = Times3<V>(V::Xor3(aq[i], t, c[(8 - i + 16) % 16]));
+    const T x = V::XorAndNot(b[(i + 13) % 16], b[(i + 9) % 16], b[(i + 6) % 16]);
+    ap = m.template XorInto<i>(t, x);
+    b[i] = V::Xnor(V::template Rotl<1>(b[i]), ap);
+    aq[i + 12] = ap;
+  }
+
+  // Step i of every group, then the barrier.
+  template <int i, class M, int... J>
+  static KYV_POC_INLINE void Steps(Group* g, size_t round, int bs, const M (&m)[G], T (&ap)[G],
+                                   std::integer_sequence<int, J...>) {
+    (Step<i>(g[J].a + 16 * round, g[J].s[bs], g[J].s[bs ^ 1], m[J], ap[J]), ...);
+    Barrier(g);
+  }
+
+  template <class M, int... I>
+  static KYV_POC_INLINE void Round(Group* g, size_t round, int bs, const M (&m)[G], T (&ap)[G],
+                                   std::integer_sequence<int, I...>) {
+    (Steps<I>(g, round, bs, m, ap, std::make_integer_sequence<int, G>()), ...);
+  }
+
+  // B of the next permutation from the array that held C: rotl(b - prev +
+  // cur, 17), each term only when its flag is set (the previous block's
+  // C -= M, this block's B += M, the rotation that opens the permutation).
+  template <bool kSub, bool kAdd, class Prev, class Cur, int... I>
+  static KYV_POC_INLINE void NextB(T* b, const Prev& prev, const Cur& cur, std::integer_sequence<int, I...>) {
+    auto one = [&]<int J>() {
+      T x = b[J];
+      if constexpr (kSub) x = prev.template SubFrom<J>(x);
+      if constexpr (kAdd) x = cur.template AddTo<J>(x);
+      b[J] = V::template Rotl<17>(x);
+    };
+    (one.template operator()<I>(), ...);
+  }
+
+  // The permutation's final A += C: slot 48 + k holds A word k as the
+  // steps left it; it goes to slot k with its three C words added.
+  template <int... K>
+  static KYV_POC_INLINE void AddC(T* a, const T* c, std::integer_sequence<int, K...>) {
+    ((a[K] = V::Add(a[48 + K], V::Add(V::Add(c[(K + 3) % 16], c[(K + 15) % 16]), c[(K + 27) % 16]))), ...);
+  }
+
+  // One block as a function of its own (see KYV_POC_BLOCK): the next B
+  // from the array that held C (minus the previous block's words prev, when
+  // given; plus this block's words cur when `add`), then the permutation
+  // with counter w on cur.
+  template <class Cur>
+  static KYV_POC_BLOCK void Block(Group* g, int bs, const GroupWords* prev, const Cur (&cur)[G], bool add,
+                                  uint64_t w) {
+    // Local copies of the message pointers, which the barriers between the
+    // steps would otherwise make the compiler load again each step.
+    Cur m[G];
+    for (int j = 0; j < G; ++j) m[j] = cur[j];
+    const T w0 = V::Set1(static_cast<uint32_t>(w)), w1 = V::Set1(static_cast<uint32_t>(w >> 32));
+    for (int j = 0; j < G; ++j) {
+      T* b = g[j].s[bs];
+      if (prev != nullptr) {
+        NextB<true, true>(b, prev[j], m[j], std::make_integer_sequence<int, 16>());
+      } else if (add) {
+        NextB<false, true>(b, m[j], m[j], std::make_integer_sequence<int, 16>());
+      } else {
+        NextB<false, false>(b, m[j], m[j], std::make_integer_sequence<int, 16>());
+      }
+      g[j].a[0] = V::Xor(g[j].a[0], w0);
+      g[j].a[1] = V::Xor(g[j].a[1], w1);
+    }
+    Permute(g, bs, m, std::make_integer_sequence<int, G>());
+    for (int j = 0; j < G; ++j) AddC(g[j].a, g[j].s[bs ^ 1], std::make_integer_sequence<int, 12>());
+  }
+
+  // The three rounds. Every index into ap is a constant (no loop over the
+  // groups here), so that the compiler keeps the G words in registers
+  // instead of in an array in memory that each barrier would clobber.
+  template <class M, int... J>
+  static KYV_POC_INLINE void Permute(Group* g, int bs, const M (&m)[G], std::integer_sequence<int, J...> groups) {
+    T ap[G] = {g[J].a[11]...};
+    Barrier(g);
+    for (size_t round = 0; round < 3; ++round) Round(g, round, bs, m, ap, std::make_integer_sequence<int, 16>());
+    (void)groups;
+  }
+
+  // The contract of the generic HashBlocks, for G * V::kLanes lanes.
+  template <class BlockFn, class Last>
+  static void HashBlocks(size_t blocks, const BlockFn& block, const Last& last, uint32_t* out) {
+    Group g[G];
+    for (Group& x : g) {
+      for (int i = 0; i < 12; ++i) x.a[i] = V::Set1(kIvA[i]);
+      for (int i = 0; i < 16; ++i) x.s[0][i] = V::Set1(kIvB[i]);
+      for (int i = 0; i < 16; ++i) x.s[1][i] = V::Set1(kIvC[i]);
+    }
+    // The final block: as given (a copy with its padding) or the padding
+    // block alone.
+    constexpr bool kPadOnly = !requires { last.p; };
+    auto lastWords = [&](size_t group) {
+      if constexpr (kPadOnly) {
+        return PadBlock<V>{};
+      } else {
+        return GroupWords{last.p + group * V::kLanes};
+      }
+    };
+    using LastWords = decltype(lastWords(0));
+    LastWords lw[G];
+    for (int j = 0; j < G; ++j) lw[j] = lastWords(j);
+    int bs = 0;
+    uint64_t w = 1;
+    GroupWords prev[G] = {}, cur[G] = {};
+    for (size_t n = 0; n < blocks; ++n, ++w, bs ^= 1) {
+      const uint32_t* p = block(n);
+      for (int j = 0; j < G; ++j) cur[j] = GroupWords{p + j * V::kLanes};
+      Block(g, bs, n == 0 ? nullptr : prev, cur, true, w);
+      for (int j = 0; j < G; ++j) prev[j] = cur[j];
+    }
+    // Finalisation: four permutations on the last block with the same
+    // counter, B and C swapping between them.
+    Block(g, bs, blocks == 0 ? nullptr : prev, lw, true, w);
+    for (int r = 0; r < 3; ++r) {
+      bs ^= 1;
+      Block(g, bs, nullptr, lw, false, w);
+    }
+    for (int j = 0; j < G; ++j)
+      for (int i = 0; i < 8; ++i) V::Store(out + i * kLanes + j * V::kLanes, g[j].s[bs][8 + i]);
+  }
+};
+
 template <class V, int N, class M>
 KYV_POC_INLINE void Step(typename V::T* a, typename V::T* b, const typename V::T* c, const M& m) {
   constexpr int j = N / 16, i = N % 16;

@@ -11,8 +11,10 @@
 // once); a resumed file keeps what it holds. None of the three files is
 // ever reached through a link: a link at one of their names is refused with
 // one line ("a link stands where a plot file goes, ..."). Two batch buffers
-// alternate: the producer fills one while a writer thread stores the other;
-// buffers plus the producer's WorkingBytes() stay within memBytes.
+// alternate: the producer fills one while a writer thread stores the other,
+// and a buffer goes back to the producer as soon as its rows are stored, its
+// flush and record overlapping what follows; buffers plus the producer's
+// WorkingBytes() stay within memBytes.
 //
 // Progress goes to `out` as "\r{Name}: {done} nonces done, ({rate} nonces/min)"
 // a few times a second ({done} counts every finished nonce of the file, so a

@@ -3,7 +3,7 @@
 // A nonce of (account, number) is 262144 bytes: 4096 scoops of 64 bytes, in
 // the PoC2 order (scoop s = first half of PoC1 scoop s, second half of PoC1
 // scoop 4095 - s). Generation runs the active SIMD variant with one nonce per
-// lane and two vectors of lanes at a time, so asking for a multiple of
+// lane and several vectors of lanes at a time, so asking for a multiple of
 // NonceWorkspace::GroupLanes() nonces at once is the efficient use.
 //
 // Where the scoops go is given by a ScoopLayout: scoop s of the j-th nonce
@@ -34,8 +34,9 @@ inline constexpr ScoopLayout kNonceMajor{kNonceSize, kScoopSize};
 constexpr ScoopLayout ScoopMajor(size_t stride) { return {kScoopSize, stride * kScoopSize}; }
 
 // Scratch memory for generation, reused across calls (about 256 KiB per lane
-// of a group: 8 MiB with AVX-512's 32). Allocated, and so first touched, by
-// the first Generate() call, on the thread that makes it.
+// of a group: 8 MiB with the 32 lanes of AVX2, 16 MiB with the 64 of AVX-512).
+// Allocated, and so first touched, by the first Generate() call, on the
+// thread that makes it.
 class NonceWorkspace {
  public:
   NonceWorkspace();
@@ -49,8 +50,9 @@ class NonceWorkspace {
   // Bytes of scratch a workspace holds for the active variant.
   static size_t ScratchBytes();
   // Nonces the active variant generates together in one group; counts that
-  // are a multiple of it waste no lanes. A count of at most half of it is
-  // generated as one narrower group.
+  // are a multiple of it waste no lanes. A count (or the rest of one) of at
+  // most one vector's lanes is generated as one narrower group, and a
+  // single nonce with the portable kernel.
   static size_t GroupLanes();
 
  private:
