@@ -242,26 +242,6 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
                          std::max<size_t>(1, producer.BatchMultiple()));
   if (!plan.ok()) return refuse(plan.error());
 
-  // The whole file's space is reserved before anything else is spent on the
-  // job, one plotter of the volume after the other: of two plotters started
-  // together on a disk with room for one, one gets it and the other is
-  // refused at once. A resumed file keeps what it holds.
-  const uint64_t size = poc::PlotFileSize(plot.nonces);
-  {
-    const std::unique_ptr<SpaceLock> spaceLock = LockVolumeSpace(folder);
-    const uint64_t allocated = locked->created ? 0 : std::min(folder.AllocatedBytes(names.tempFile), size);
-    if (Status st = CheckSpace(options.path, size, allocated); !st.ok()) return refuse(st.error());
-    auto opening = folder.OpenFile(names.tempFile);
-    if (!opening.ok()) return refuse(opening.error());
-    file = std::move(*opening);
-    if (Status st = file->Preallocate(size); !st.ok()) {
-      if (st.error().code != kDiskFull) return refuse(st.error());
-      // Taken meanwhile by a writer that does not take the lock.
-      const Status space = CheckSpace(options.path, size, allocated);
-      return refuse(space.ok() ? st.error() : space.error());
-    }
-  }
-
   std::unique_ptr<uint8_t[]> buffers[2];
   for (int b = 0; b < plan->buffers; ++b) {
     buffers[b].reset(new (std::nothrow) uint8_t[plan->batch * poc::kNonceSize]);
@@ -309,7 +289,29 @@ Status RunPlot(const PlotOptions& options, NonceProducer& producer, std::FILE* o
   // Batch b goes into buffer b % buffers and is queued as soon as that
   // buffer's previous batch is written out, before the batch ahead of it is
   // complete, so that the producer's threads go on to it without a pause.
+  // The first ones are queued before the file's space is reserved.
   while (queued < batches && queued < static_cast<uint64_t>(plan->buffers)) queue();
+
+  // The whole file's space is reserved before anything is written, one
+  // plotter of the volume after the other: of two plotters started together
+  // on a disk with room for one, one gets it and the other is refused at
+  // once. A resumed file keeps what it holds. The first batches are hashed
+  // meanwhile: the reservation can take seconds (tmpfs fills the pages in).
+  const uint64_t size = poc::PlotFileSize(plot.nonces);
+  {
+    const std::unique_ptr<SpaceLock> spaceLock = LockVolumeSpace(folder);
+    const uint64_t allocated = locked->created ? 0 : std::min(folder.AllocatedBytes(names.tempFile), size);
+    if (Status st = CheckSpace(options.path, size, allocated); !st.ok()) return refuse(st.error());
+    auto opening = folder.OpenFile(names.tempFile);
+    if (!opening.ok()) return refuse(opening.error());
+    file = std::move(*opening);
+    if (Status st = file->Preallocate(size); !st.ok()) {
+      if (st.error().code != kDiskFull) return refuse(st.error());
+      // Taken meanwhile by a writer that does not take the lock.
+      const Status space = CheckSpace(options.path, size, allocated);
+      return refuse(space.ok() ? st.error() : space.error());
+    }
+  }
 
   // From the first second on, the file can be resumed by a later run.
   if (Status st = WriteRecord(folder, names.record, plot, done); !st.ok()) return st;
